@@ -1,0 +1,30 @@
+// Processor faults as error conditions. A synchronous SIGSEGV, SIGBUS,
+// SIGFPE or SIGILL is caught on an alternate stack and mapped to a kind and
+// a message; since nothing in the program handles those kinds, the fault
+// ends the process through the unhandled-error report with status 1.
+#ifndef OSTRAND_RUNTIME_FAULT_H_
+#define OSTRAND_RUNTIME_FAULT_H_
+
+#include <cstdint>
+
+#include "runtime/exceptions.h"
+
+namespace rt {
+
+// The kind and message that a fault becomes.
+struct fault_condition {
+  const exception_data* kind;
+  const char* message;
+};
+
+// Maps a signal with its si_code to a condition; `near_stack` tells whether
+// the faulting address lies within reach of the stack pointer.
+fault_condition classify_fault(int signal, int code, bool near_stack);
+
+// Installs the fault handler, routes std::terminate to the report, and
+// ignores SIGPIPE so that a write to a closed pipe fails as DEVICE_ERROR.
+void install_fault_handler();
+
+}  // namespace rt
+
+#endif  // OSTRAND_RUNTIME_FAULT_H_

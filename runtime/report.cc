@@ -1,0 +1,57 @@
+#include "runtime/report.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "runtime/frame.h"
+
+namespace rt {
+namespace {
+
+void put_char_stderr(char c) { std::fputc(static_cast<unsigned char>(c), stderr); }
+
+void to_stderr_char(char c) { put_char_stderr(c); }
+
+// The condition being handled, as a record of its own.
+exception_occurrence copy_current() {
+  exception_occurrence copy;
+  try {
+    throw;
+  } catch (const exception_occurrence& occurrence) {
+    save_occurrence(copy, occurrence);
+  } catch (const std::exception& error) {
+    set_exception_msg(copy, PROGRAM_ERROR, error.what());
+  } catch (...) {
+    set_exception_msg(copy, PROGRAM_ERROR, "unknown C++ exception");
+  }
+  return copy;
+}
+
+}  // namespace
+
+void to_stderr(std::string_view text) {
+  for (const char c : text)
+    if (c != '\r') to_stderr_char(c);
+}
+
+void unhandled_exception_terminate() { last_chance_handler(copy_current()); }
+
+void last_chance_handler(const exception_occurrence& occurrence) {
+  try {
+    finalize_units();
+  } catch (...) {
+    // The report names the condition that ended the program, not one that
+    // closing the channels met on the way.
+  }
+  to_stderr("\n");
+  to_stderr("raised ");
+  to_stderr(occurrence.id->name());
+  if (occurrence.msg_length != 0) {
+    to_stderr(" : ");
+    to_stderr(occurrence.message());
+  }
+  to_stderr("\n");
+  unhandled_terminate();
+}
+
+}  // namespace rt

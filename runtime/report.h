@@ -1,0 +1,28 @@
+// The unhandled-error report: what the process writes on standard error,
+// and how it ends, when a condition finds no handler.
+#ifndef OSTRAND_RUNTIME_REPORT_H_
+#define OSTRAND_RUNTIME_REPORT_H_
+
+#include <string_view>
+
+#include "runtime/exceptions.h"
+
+namespace rt {
+
+// Called in a catch-all handler around the whole program: copies the
+// condition being handled (any other C++ exception becomes PROGRAM_ERROR)
+// and ends the process through last_chance_handler.
+[[noreturn]] void unhandled_exception_terminate();
+
+// Runs finalize_units unless it has run, writes LF, "raised ", the full
+// name, " : " and the message when there is one, and LF on the C standard
+// error stream, then ends the process with status 1.
+[[noreturn]] void last_chance_handler(const exception_occurrence& occurrence);
+
+// Writes `text` on the C standard error stream byte by byte, without its CR
+// characters; write failures are not detected.
+void to_stderr(std::string_view text);
+
+}  // namespace rt
+
+#endif  // OSTRAND_RUNTIME_REPORT_H_

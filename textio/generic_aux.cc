@@ -1,0 +1,168 @@
+// Loading a literal from a channel and placing an image on a line.
+//
+// A literal may be far longer than the load buffer (leading zeros, long
+// exponents), so each run of digits is stored in a short form that converts
+// exactly as the whole run would: leading zeros collapse into one, an
+// underscore is dropped once the digit after it arrives, and digits past
+// max_run_digits are consumed but not stored. A run that long has at least
+// 40 significant digits, so as a value it overflows whatever its remaining
+// digits, and as an exponent it stopped growing after its tenth. Every
+// consumed character still counts in `col`, and what is left unread is the
+// same as for the whole text.
+#include "textio/internal/generic_aux.h"
+
+#include <cstdio>
+
+#include "runtime/exceptions.h"
+#include "textio/internal/val_util.h"
+
+namespace integer_text_io::internal {
+namespace {
+
+constexpr std::size_t max_run_digits = 40;
+
+// Sign, three runs with a trailing underscore each, two delimiters, the
+// exponent letter and its sign: the longest short form fits the buffer.
+static_assert(1 + 3 * (max_run_digits + 1) + 2 + 1 + 1 <=
+              load_buffer::capacity);
+
+using digit_test = bool (*)(char);
+
+// Stores one run of digits (as `is_digit` tells) in its short form.
+class digit_run {
+ public:
+  digit_run(text_afcb* file, load_buffer& buffer)
+      : file_(file), buffer_(buffer), start_(buffer.fill) {}
+
+  void add_digit(char c) {
+    ++file_->col;
+    if (ends_with_underscore()) --buffer_.fill;  // a digit follows it
+    const std::size_t length = buffer_.fill - start_;
+    if (length == 1 && buffer_.text[start_] == '0')
+      buffer_.text[start_] = c;  // a leading zero adds nothing
+    else if (length < max_run_digits)
+      buffer_.text[buffer_.fill++] = c;
+  }
+
+  void add_underscore() { store_char(file_, '_', buffer_); }
+
+  bool ends_with_underscore() const {
+    return buffer_.fill > start_ && buffer_.text[buffer_.fill - 1] == '_';
+  }
+
+ private:
+  text_afcb* file_;
+  load_buffer& buffer_;
+  std::size_t start_;
+};
+
+// Loads digits and single underscores after a digit; the first character
+// must be a digit. Returns whether it loaded any.
+bool load_run(text_afcb* file, load_buffer& buffer, digit_test is_digit) {
+  digit_run run(file, buffer);
+  int c = getc(file);
+  if (c == EOF || !is_digit(static_cast<char>(c))) {
+    ungetc(c, file);
+    return false;
+  }
+  run.add_digit(static_cast<char>(c));
+  for (;;) {
+    c = getc(file);
+    if (c == EOF) break;
+    const char ch = static_cast<char>(c);
+    if (is_digit(ch)) {
+      run.add_digit(ch);
+    } else if (ch == '_' && !run.ends_with_underscore()) {
+      run.add_underscore();
+    } else {
+      break;
+    }
+  }
+  ungetc(c, file);
+  return true;
+}
+
+}  // namespace
+
+int getc(text_afcb* file) {
+  const int c = std::fgetc(file->stream);
+  if (c == EOF && std::ferror(file->stream) != 0)
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-tigeau", 101);
+  return c;
+}
+
+void ungetc(int c, text_afcb* file) {
+  if (c == EOF) return;
+  if (std::ungetc(c, file->stream) == EOF)
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-tigeau", 471);
+}
+
+void store_char(text_afcb* file, int c, load_buffer& buffer) {
+  ++file->col;
+  if (buffer.fill < load_buffer::capacity)
+    buffer.text[buffer.fill++] = static_cast<char>(c);
+}
+
+void load_skip(text_afcb* file) {
+  char c;  // text_io::get makes the read check
+  do {
+    c = text_io::get(file);
+  } while (is_blank(c));
+  ungetc(static_cast<unsigned char>(c), file);
+  --file->col;  // it counts when it is loaded
+}
+
+bool load(text_afcb* file, load_buffer& buffer, char c1, char c2) {
+  const int c = getc(file);
+  if (c != EOF && (c == static_cast<unsigned char>(c1) ||
+                   c == static_cast<unsigned char>(c2))) {
+    store_char(file, c, buffer);
+    return true;
+  }
+  ungetc(c, file);
+  return false;
+}
+
+bool load_digits(text_afcb* file, load_buffer& buffer) {
+  return load_run(file, buffer, is_decimal_digit);
+}
+
+void load_extended_digits(text_afcb* file, load_buffer& buffer) {
+  load_run(file, buffer, is_extended_digit);
+}
+
+void load_width(text_afcb* file, load_buffer& buffer, int width) {
+  text_io::check_read_status(file);
+  for (int i = 0; i < width; ++i) {
+    const int c = getc(file);
+    if (c == EOF || c == '\n') {
+      ungetc(c, file);
+      return;
+    }
+    store_char(file, c, buffer);
+  }
+}
+
+void check_end_of_field(std::string_view loaded, std::size_t pos, int width) {
+  if (width != 0)
+    while (pos < loaded.size() && is_blank(loaded[pos])) ++pos;
+  if (pos < loaded.size())
+    rt::raise_with_location_and_msg(rt::DATA_ERROR, "a-tigeau", 59);
+}
+
+void put_item(text_afcb* file, std::string_view image) {
+  check_on_one_line(file, image.size());
+  text_io::put(file, image);
+}
+
+void check_on_one_line(text_afcb* file, std::size_t length) {
+  text_io::check_write_status(file);
+  if (file->line_length == text_io::unbounded) return;
+  const auto line_length = static_cast<std::size_t>(file->line_length);
+  if (length > line_length)
+    rt::raise_with_location_and_msg(rt::LAYOUT_ERROR, "a-tigeau", 83);
+  if (static_cast<std::size_t>(file->col) + length > line_length + 1)
+    text_io::new_line(file, 1);
+}
+
+}  // namespace integer_text_io::internal

@@ -1,0 +1,56 @@
+#include "textio/internal/integer_aux.h"
+
+#include "textio/internal/img_int.h"
+#include "textio/internal/val_int.h"
+
+namespace integer_text_io::internal {
+namespace {
+
+// The image buffer: the widest field asked for, which is also far more than
+// the longest image ("-2#1" and 31 zeros and "#", 36 characters).
+constexpr std::size_t max_field_width = 255;
+
+}  // namespace
+
+void load_integer(text_afcb* file, load_buffer& buffer) {
+  load(file, buffer, '+', '-');
+  if (!load_digits(file, buffer)) return;
+  if (load(file, buffer, '#', ':')) {
+    const char delimiter = buffer.text[buffer.fill - 1];
+    load_extended_digits(file, buffer);
+    load(file, buffer, delimiter, delimiter);
+  }
+  if (load(file, buffer, 'E', 'e')) {
+    load(file, buffer, '+', '-');
+    load_digits(file, buffer);
+  }
+}
+
+std::int32_t get_int(text_afcb* file, int width) {
+  load_buffer buffer;
+  if (width == 0) {
+    load_skip(file);
+    load_integer(file, buffer);
+  } else {
+    load_width(file, buffer, width);
+  }
+  std::size_t pos = 0;
+  const std::int32_t value = scan_integer(buffer.loaded(), pos);
+  check_end_of_field(buffer.loaded(), pos, width);
+  return value;
+}
+
+void put_int(text_afcb* file, std::int32_t item, int width,
+             std::uint32_t base) {
+  char image[max_field_width];
+  std::size_t length;
+  if (base != 10)
+    length = set_image_based_integer(item, base, width, image, 0);
+  else if (width == 0)
+    length = set_image_integer(item, image, 0);
+  else
+    length = set_image_width_integer(item, width, image, 0);
+  put_item(file, {image, length});
+}
+
+}  // namespace integer_text_io::internal

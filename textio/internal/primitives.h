@@ -1,0 +1,40 @@
+// Byte primitives of the text channels: one C stream call each, no counter
+// touched, a failure raised as DEVICE_ERROR.
+#ifndef OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_
+#define OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_
+
+#include <cstddef>
+
+#include "textio/text_io.h"
+
+namespace text_io::internal {
+
+inline constexpr int eof = EOF;
+inline constexpr char line_mark = '\n';
+inline constexpr char page_mark = '\f';
+
+// Returns the next byte, or eof at end of input; raises DEVICE_ERROR
+// "a-textio:778" when the stream reports a read error.
+int getc(text_afcb* file);
+
+// Pushes `c` back (nothing for eof); raises DEVICE_ERROR "a-textio:1792".
+void ungetc(int c, text_afcb* file);
+
+// Writes one byte; raises DEVICE_ERROR "a-textio:1194".
+void putc(int c, text_afcb* file);
+
+// Writes `size` bytes in one block; raises DEVICE_ERROR "s-fileio:1083".
+void write_buf(text_afcb* file, const char* bytes, std::size_t size);
+
+// Raises STATUS_ERROR "s-fileio:163" for a null handle.
+void check_file_open(const text_afcb* file);
+
+// Puts `file` at the head of open_files.
+void chain_file(text_afcb* file);
+
+// Switches the channel's stream to no buffering.
+void make_unbuffered(text_afcb* file);
+
+}  // namespace text_io::internal
+
+#endif  // OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_

@@ -1,0 +1,49 @@
+#include "textio/internal/primitives.h"
+
+#include <cstdio>
+
+#include "runtime/exceptions.h"
+
+namespace text_io::internal {
+
+int getc(text_afcb* file) {
+  const int c = std::fgetc(file->stream);
+  if (c == eof && std::ferror(file->stream) != 0)
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", 778);
+  return c;
+}
+
+void ungetc(int c, text_afcb* file) {
+  if (c == eof) return;
+  if (std::ungetc(c, file->stream) == eof)
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", 1792);
+}
+
+void putc(int c, text_afcb* file) {
+  if (std::fputc(c, file->stream) == eof)
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", 1194);
+}
+
+void write_buf(text_afcb* file, const char* bytes, std::size_t size) {
+  if (size == 0) return;
+  if (std::fwrite(bytes, size, 1, file->stream) != 1)
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "s-fileio", 1083);
+}
+
+void check_file_open(const text_afcb* file) {
+  if (file == nullptr)
+    rt::raise_with_location_and_msg(rt::STATUS_ERROR, "s-fileio", 163);
+}
+
+void chain_file(text_afcb* file) {
+  file->next = open_files;
+  file->prev = nullptr;
+  if (open_files != nullptr) open_files->prev = file;
+  open_files = file;
+}
+
+void make_unbuffered(text_afcb* file) {
+  std::setvbuf(file->stream, nullptr, _IONBF, 0);
+}
+
+}  // namespace text_io::internal
