@@ -1,0 +1,221 @@
+// The built program, run with real standard streams; every byte of standard
+// output and standard error and the exit status are compared.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using testing_support::input_kind;
+using testing_support::output_kind;
+using testing_support::run_options;
+using testing_support::run_program;
+using testing_support::run_result;
+
+const std::string program = OSTRAND_PATH;
+
+constexpr char banner[] =
+    "This program will ask the user to input 7 values.\n"
+    "After each value is read, the program will sort them in.\n"
+    "ascending order and display the list.\n"
+    "\n";
+constexpr char prompt[] = "Please enter an integer:\n";
+constexpr char retry[] = "Not a valid integer. Please enter an integer.\n";
+constexpr char closing[] = "This program has ended successfully.\n";
+
+std::string row(const std::vector<int>& values) {
+  std::string line;
+  for (const int value : values) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%11d", value);
+    line += field;
+  }
+  return line + "\n";
+}
+
+std::string report(const std::string& name, const std::string& message) {
+  return "\nraised " + name + " : " + message + "\n";
+}
+
+const std::string data_error = report(
+    "QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tiinio:89 instantiated at a-inteio:18");
+const std::string end_error =
+    report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:409");
+
+constexpr char full_input[] = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
+
+std::string full_output() {
+  return std::string(banner) + prompt + row({5}) + prompt + row({5, 8}) +
+         prompt + row({3, 5, 8}) + prompt + row({-12, 3, 5, 8}) + prompt +
+         row({-12, 3, 5, 5, 8}) + prompt +
+         row({-12, 3, 5, 5, 8, 2147483647}) + prompt +
+         row({-2147483648, -12, 3, 5, 5, 8, 2147483647}) + closing;
+}
+
+void expect_run(const run_result& result, const std::string& out,
+                const std::string& err, int status) {
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, err);
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.signal, 0);
+}
+
+TEST(Dialogue, CompleteRunIsExactWhateverTheStreams) {
+  for (const input_kind input : {input_kind::file, input_kind::pipe})
+    for (const output_kind output : {output_kind::pipe, output_kind::file}) {
+      SCOPED_TRACE(static_cast<int>(input) * 10 + static_cast<int>(output));
+      run_options options;
+      options.input = input;
+      options.output = output;
+      expect_run(run_program(program, full_input, options), full_output(), "",
+                 0);
+    }
+}
+
+TEST(Dialogue, ArgumentsAreIgnored) {
+  run_options options;
+  options.arguments = {"-h", "--version", "7", ""};
+  expect_run(run_program(program, full_input, options), full_output(), "", 0);
+}
+
+TEST(Dialogue, EntriesComeFromAnywhereOnTheLines) {
+  // Blank lines are skipped, two entries may share a line, based and
+  // exponent literals are entries like any other.
+  const std::string input = "\n\n  7 7\n\t16#a#\n1e1 -1_0\n\n2#1#E3\n";
+  const std::string out = std::string(banner) + prompt + row({7}) + prompt +
+                          row({7, 7}) + prompt + row({7, 7, 10}) + prompt +
+                          row({7, 7, 10, 10}) + prompt +
+                          row({-10, 7, 7, 10, 10}) + prompt +
+                          row({-10, 7, 7, 8, 10, 10}) + prompt;
+  expect_run(run_program(program, input), out, end_error, 1);
+}
+
+TEST(Dialogue, EqualEntriesGoAfterEarlierOnes) {
+  // Two of the most negative value fill their fields with nothing between.
+  const std::string input = "-2147483648\n-2147483648\n0\n0\n-1\n1\n0\n";
+  const std::string out =
+      std::string(banner) + prompt + row({-2147483648}) + prompt +
+      row({-2147483648, -2147483648}) + prompt +
+      row({-2147483648, -2147483648, 0}) + prompt +
+      row({-2147483648, -2147483648, 0, 0}) + prompt +
+      row({-2147483648, -2147483648, -1, 0, 0}) + prompt +
+      row({-2147483648, -2147483648, -1, 0, 0, 1}) + prompt +
+      row({-2147483648, -2147483648, -1, 0, 0, 0, 1}) + closing;
+  EXPECT_EQ(out.find("-2147483648-2147483648") != std::string::npos, true);
+  expect_run(run_program(program, input), out, "", 0);
+}
+
+TEST(Dialogue, OneMalformedEntryGetsOneRetry) {
+  // The rest of the bad line is discarded; the retry message is the prompt.
+  const std::string input = "abc 9\n1\n2\n3\n4\n5\n6\n7\n";
+  const std::string out = std::string(banner) + prompt + retry + row({1}) +
+                          prompt + row({1, 2}) + prompt + row({1, 2, 3}) +
+                          prompt + row({1, 2, 3, 4}) + prompt +
+                          row({1, 2, 3, 4, 5}) + prompt +
+                          row({1, 2, 3, 4, 5, 6}) + prompt +
+                          row({1, 2, 3, 4, 5, 6, 7}) + closing;
+  expect_run(run_program(program, input), out, "", 0);
+}
+
+TEST(Dialogue, TextAfterAnEntryServesTheNextRead) {
+  // "12x": 12 is taken, the next read fails on the x and retries.
+  const std::string input = "12x\n3\n";
+  const std::string out = std::string(banner) + prompt + row({12}) + prompt +
+                          retry + row({3, 12}) + prompt;
+  expect_run(run_program(program, input), out, end_error, 1);
+}
+
+TEST(Dialogue, CarriageReturnIsAnOrdinaryCharacter) {
+  const std::string input = "5\r\n6\r\n";
+  const std::string out = std::string(banner) + prompt + row({5}) + prompt +
+                          retry + row({5, 6}) + prompt + retry;
+  expect_run(run_program(program, input), out, end_error, 1);
+}
+
+struct failure_case {
+  const char* input;
+  std::string out;  // after the banner
+  std::string err;
+};
+
+TEST(Dialogue, FailuresEndWithTheReport) {
+  const failure_case cases[] = {
+      // Two malformed entries in a row.
+      {"x\ny\n", std::string(prompt) + retry, data_error},
+      {"1\nfoo\n2147483648\n", std::string(prompt) + row({1}) + prompt + retry,
+       data_error},
+      // Text left unconverted is a field failure.
+      {"1e\n5#\n", std::string(prompt) + retry,
+       report("QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tigeau:59")},
+      // End of input at a read, at once, mid-way, and after blank lines.
+      {"", prompt, end_error},
+      {"1\n2\n", std::string(prompt) + row({1}) + prompt + row({1, 2}) + prompt,
+       end_error},
+      {"\n  \n\t\n", prompt, end_error},
+      // End of input after a malformed entry: in the line skip, or at the
+      // retry's read.
+      {"+", std::string(prompt) + retry,
+       report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:1596")},
+      {"abc", std::string(prompt) + retry, end_error},
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.input);
+    for (const input_kind input : {input_kind::file, input_kind::pipe}) {
+      run_options options;
+      options.input = input;
+      expect_run(run_program(program, c.input, options), banner + c.out, c.err,
+                 1);
+    }
+  }
+}
+
+TEST(Dialogue, PageMarkIsSkippedOnlyInAFile) {
+  const std::string input = "\f5\n";
+  run_options from_file;
+  from_file.input = input_kind::file;
+  expect_run(run_program(program, input, from_file),
+             std::string(banner) + prompt + row({5}) + prompt, end_error, 1);
+  // From a pipe the FF is a character: the read fails, the line is dropped.
+  expect_run(run_program(program, input),
+             std::string(banner) + prompt + retry, end_error, 1);
+}
+
+TEST(Dialogue, LongInputWithEntriesFarApart) {
+  std::string input;
+  for (int i = 1; i <= 7; ++i) input += std::string(100'000, '\n') + "1\n";
+  run_options options;
+  options.input = input_kind::pipe;
+  const run_result result = run_program(program, input, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out.ends_with(row({1, 1, 1, 1, 1, 1, 1}) + closing));
+}
+
+TEST(Dialogue, FailedOutputIsADeviceError) {
+  const std::string err =
+      report("QOR.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:1083");
+  for (const output_kind output :
+       {output_kind::dev_full, output_kind::closed, output_kind::broken_pipe}) {
+    SCOPED_TRACE(static_cast<int>(output));
+    run_options options;
+    options.output = output;
+    expect_run(run_program(program, full_input, options), "", err, 1);
+  }
+}
+
+TEST(Dialogue, UnreadableInputIsADeviceError) {
+  const std::string err =
+      report("QOR.IO_EXCEPTIONS.DEVICE_ERROR", "a-textio:778");
+  for (const input_kind input : {input_kind::directory, input_kind::closed}) {
+    SCOPED_TRACE(static_cast<int>(input));
+    run_options options;
+    options.input = input;
+    expect_run(run_program(program, "", options),
+               std::string(banner) + prompt, err, 1);
+  }
+}
+
+}  // namespace

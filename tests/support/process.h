@@ -1,0 +1,50 @@
+// Runs a program as a child process with chosen standard streams and
+// collects its standard output, standard error and exit status.
+#ifndef OSTRAND_TESTS_SUPPORT_PROCESS_H_
+#define OSTRAND_TESTS_SUPPORT_PROCESS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+enum class input_kind { file, pipe, closed, directory };
+enum class output_kind { pipe, file, dev_full, closed, broken_pipe };
+
+struct run_options {
+  input_kind input = input_kind::pipe;
+  output_kind output = output_kind::pipe;
+  std::vector<std::string> arguments;
+  // "NAME=value" entries set in the child; "NAME" alone unsets it.
+  // VARNEL_MEMORY_LIMIT is unset unless given.
+  std::vector<std::string> environment;
+};
+
+struct run_result {
+  std::string out;  // empty unless output is a pipe or a file
+  std::string err;
+  int status = -1;       // exit status, or -1 when killed
+  int signal = 0;        // the signal that killed it
+};
+
+run_result run_program(const std::string& path, std::string_view input,
+                       const run_options& options = {});
+
+// A file of these bytes in the temporary folder, removed on destruction.
+class temp_file {
+ public:
+  explicit temp_file(std::string_view contents = {});
+  ~temp_file();
+  temp_file(const temp_file&) = delete;
+  temp_file& operator=(const temp_file&) = delete;
+  const std::string& path() const { return path_; }
+  std::string contents() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support
+
+#endif  // OSTRAND_TESTS_SUPPORT_PROCESS_H_
