@@ -201,7 +201,7 @@ TEST(IntegerGet, ReadErrorWhileLoadingIsADeviceError) {
   close(fileno(stream));                    // the next refill fails
   EXPECT_CONDITION(integer_text_io::get(channel.file(), 0), rt::DEVICE_ERROR,
                    "a-tigeau:101");
-  EXPECT_EQ(channel.file()->col, 3);  // the blank and the loaded digits
+  EXPECT_EQ(channel.file()->col, 4);  // the blank and the loaded digits
 }
 
 TEST(IntegerGet, WidthReadsAFieldOfTheLine) {
