@@ -38,7 +38,16 @@ bool is_near(std::uintptr_t address, std::uintptr_t stack) {
          address <= stack + stack_reach;
 }
 
+// Alignment checking, if the faulting code had turned it on, would stay on
+// in the handler and fault again on the report's own unaligned accesses.
+void clear_alignment_check() {
+#if defined(__x86_64__)
+  __asm__ volatile("pushf; andl $~0x40000, (%%rsp); popf" ::: "memory", "cc");
+#endif
+}
+
 void fault_handler(int signal, siginfo_t* info, void* context) {
+  clear_alignment_check();
   if (handling_fault != 0) _exit(1);  // a fault while reporting one
   handling_fault = 1;
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
