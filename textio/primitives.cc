@@ -6,11 +6,10 @@
 
 namespace text_io::internal {
 
-int getc(text_afcb* file) {
-  const int c = std::fgetc(file->stream);
-  if (c == eof && std::ferror(file->stream) != 0)
+int end_of_input(text_afcb* file) {
+  if (std::ferror(file->stream) != 0)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", 778);
-  return c;
+  return eof;
 }
 
 void ungetc(int c, text_afcb* file) {

@@ -4,6 +4,7 @@
 #define OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_
 
 #include <cstddef>
+#include <cstdio>
 
 #include "textio/text_io.h"
 
@@ -13,9 +14,18 @@ inline constexpr int eof = EOF;
 inline constexpr char line_mark = '\n';
 inline constexpr char page_mark = '\f';
 
+// Raises DEVICE_ERROR "a-textio:778" when the stream's error indicator is
+// set; returns eof otherwise.
+int end_of_input(text_afcb* file);
+
 // Returns the next byte, or eof at end of input; raises DEVICE_ERROR
-// "a-textio:778" when the stream reports a read error.
-int getc(text_afcb* file);
+// "a-textio:778" when the stream reports a read error. The program has one
+// thread, so the stream is read without taking its lock: this is the loop
+// that passes every empty line of the input.
+inline int getc(text_afcb* file) {
+  const int c = getc_unlocked(file->stream);
+  return c != eof ? c : end_of_input(file);
+}
 
 // Pushes `c` back (nothing for eof); raises DEVICE_ERROR "a-textio:1792".
 void ungetc(int c, text_afcb* file);
