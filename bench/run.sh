@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Whole-process cost of ostrand beside a plain C program of the same dialogue
+# (baseline.c: scanf, printf, default buffered stdio), on the seven-entry
+# input as a file and as a pipe and on a long input (each entry after 100,000
+# empty lines). Prints figures and ratios; it never fails on a figure.
+#   instructions  callgrind's count for the whole process
+#   syscalls      every system call, start-up included (strace -f)
+#   writes        write calls on standard output; any other write counts too
+#   reads         reads of standard input
+#   peak KiB      maximum resident set (/usr/bin/time)
+#   size          bytes of the stripped executable
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target ostrand >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/baseline" bench/baseline.c
+cp build/default/ostrand "$work/ostrand"
+
+printf '5\n8\n3\n-12\n5\n2147483647\n-2147483648\n' >"$work/seven"
+for i in 1 2 3 4 5 6 7; do
+  head -c 100000 /dev/zero | tr '\0' '\n'
+  echo "$i"
+done >"$work/long"
+
+# run PROGRAM INPUT KIND COMMAND...: runs COMMAND with PROGRAM's input as a
+# file or through a pipe.
+feed() {
+  local input=$1 kind=$2
+  shift 2
+  if [ "$kind" = pipe ]; then
+    cat "$input" | "$@"
+  else
+    "$@" <"$input"
+  fi
+}
+
+instructions() {
+  feed "$2" "$3" valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    "$1" 2>&1 >/dev/null | sed -n 's/.*Collected : //p'
+}
+
+# syscalls, writes on stdout, other writes, reads of stdin
+syscalls() {
+  local trace="$work/trace"
+  feed "$2" "$3" strace -f -qq -o "$trace" "$1" >/dev/null 2>&1 || true
+  echo "$(grep -cv '^[0-9]* *+++\|exited with' "$trace")" \
+    "$(grep -c 'write(1,' "$trace")" \
+    "$(grep 'write(' "$trace" | grep -vc 'write(1,')" \
+    "$(grep -c 'read(0,' "$trace")"
+}
+
+peak() {
+  feed "$2" "$3" /usr/bin/time -f '%M' -o "$work/time" "$1" >/dev/null 2>&1 \
+    || true
+  cat "$work/time"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b == 0 ? 0 : a / b) }'; }
+
+strip -o "$work/ostrand.stripped" "$work/ostrand"
+strip -o "$work/baseline.stripped" "$work/baseline"
+size_o=$(stat -c %s "$work/ostrand.stripped")
+size_b=$(stat -c %s "$work/baseline.stripped")
+
+printf '%-12s %-13s %12s %12s %8s\n' input figure ostrand "C baseline" ratio
+for run in "seven file" "seven pipe" "long file" "long pipe"; do
+  set -- $run
+  input="$work/$1" kind=$2 name="$1/$2"
+  i_o=$(instructions "$work/ostrand" "$input" "$kind")
+  i_b=$(instructions "$work/baseline" "$input" "$kind")
+  read -r s_o w_o ow_o r_o <<<"$(syscalls "$work/ostrand" "$input" "$kind")"
+  read -r s_b w_b ow_b r_b <<<"$(syscalls "$work/baseline" "$input" "$kind")"
+  m_o=$(peak "$work/ostrand" "$input" "$kind")
+  m_b=$(peak "$work/baseline" "$input" "$kind")
+  printf '%-12s %-13s %12s %12s %8s\n' \
+    "$name" instructions "$i_o" "$i_b" "$(ratio "$i_o" "$i_b")" \
+    "" syscalls "$s_o" "$s_b" "$(ratio "$s_o" "$s_b")" \
+    "" "stdout writes" "$w_o" "$w_b" "$(ratio "$w_o" "$w_b")" \
+    "" "other writes" "$ow_o" "$ow_b" "" \
+    "" "stdin reads" "$r_o" "$r_b" "$(ratio "$r_o" "$r_b")" \
+    "" "peak KiB" "$m_o" "$m_b" "$(ratio "$m_o" "$m_b")"
+done
+printf '%-12s %-13s %12s %12s %8s\n' "" "stripped size" "$size_o" "$size_b" \
+  "$(ratio "$size_o" "$size_b")"
