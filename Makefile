@@ -2,11 +2,12 @@
 #   make run             build and run ostrand (g++ preset)
 #   make test            build and run every test
 #   make test PRESET=clang
+#   make lint            clang-format and clang-tidy, quiet when clean
 #   make bench           whole-process cost beside plain C, microbenchmarks
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: build run test bench clean
+.PHONY: build run test bench lint clean
 build:
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET)
@@ -20,6 +21,13 @@ test: build
 bench: build
 	bench/run.sh
 	./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2
+
+# clang-format and clang-tidy over every tracked source; quiet when clean.
+lint:
+	git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
+	cmake --preset clang >/dev/null
+	git ls-files '*.cc' | grep -v '^bench/baseline' | \
+	  xargs -P2 -n4 clang-tidy -p build/clang --quiet 2>/dev/null
 
 clean:
 	rm -rf build

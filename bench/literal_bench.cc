@@ -73,7 +73,8 @@ void image_snprintf(benchmark::State& state) {
   char image[255];
   for (auto _ : state)
     for (const int value : values) {
-      benchmark::DoNotOptimize(std::snprintf(image, sizeof image, "%11d", value));
+      benchmark::DoNotOptimize(
+          std::snprintf(image, sizeof image, "%11d", value));
       benchmark::ClobberMemory();
     }
 }

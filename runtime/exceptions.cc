@@ -23,9 +23,8 @@ void set_exception_msg(exception_occurrence& target, const exception_data& id,
   std::memcpy(target.msg, text.data(), target.msg_length);
 }
 
-void set_exception_c_msg(exception_occurrence& target,
-                         const exception_data& id, const char* location,
-                         int line, const char* check) {
+void set_exception_c_msg(exception_occurrence& target, const exception_data& id,
+                         const char* location, int line, const char* check) {
   target.id = &id;
   target.msg_length = 0;
   append_c_text(target, location);
@@ -64,9 +63,8 @@ void raise_exception(const exception_data& id, std::string_view text) {
   throw occurrence;
 }
 
-void raise_with_location_and_msg(const exception_data& id,
-                                 const char* location, int line,
-                                 const char* check) {
+void raise_with_location_and_msg(const exception_data& id, const char* location,
+                                 int line, const char* check) {
   exception_occurrence occurrence;
   set_exception_c_msg(occurrence, id, location, line, check);
   throw occurrence;

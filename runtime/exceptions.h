@@ -63,9 +63,8 @@ void set_exception_msg(exception_occurrence& target, const exception_data& id,
 // Gives `target` the kind and the location message: `location`, then ':' and
 // `line` when that fits and is positive, then a blank and `check` when given
 // and room is left; at most 200 characters in all.
-void set_exception_c_msg(exception_occurrence& target,
-                         const exception_data& id, const char* location,
-                         int line, const char* check);
+void set_exception_c_msg(exception_occurrence& target, const exception_data& id,
+                         const char* location, int line, const char* check);
 
 // Copies kind and message of `source` into `target`.
 void save_occurrence(exception_occurrence& target,

@@ -13,11 +13,11 @@ namespace {
 
 // Room for the handler, finalisation and the report when the main stack is
 // exhausted.
-constexpr std::size_t alternate_stack_size = 64 * 1024;
+constexpr std::size_t alternate_stack_size = std::size_t{64} * 1024;
 alignas(16) char alternate_stack[alternate_stack_size];
 
 // A fault this close to the stack pointer is taken for a stack overflow.
-constexpr std::uintptr_t stack_reach = 64 * 1024;
+constexpr std::uintptr_t stack_reach = std::uintptr_t{64} * 1024;
 
 volatile sig_atomic_t handling_fault = 0;
 

@@ -47,8 +47,12 @@ TEST(Budget, FromTheLimitText) {
   }
 }
 
+// The tests below raise on purpose where a block would otherwise be taken;
+// the analyzer cannot see that such a block never exists.
+// NOLINTBEGIN(clang-analyzer-unix.Malloc)
+
 // Runs each test with a cap of its choosing and every block 1000 bytes.
-class CappedHeap : public testing::Test {
+class capped_heap : public testing::Test {
  protected:
   static std::size_t fixed_size(void*) { return 1000; }
 
@@ -70,7 +74,7 @@ class CappedHeap : public testing::Test {
   memory::usable_size_function saved_usable_size_ = nullptr;
 };
 
-TEST_F(CappedHeap, BudgetMovesWithEveryBlock) {
+TEST_F(capped_heap, BudgetMovesWithEveryBlock) {
   cap("11");
   void* const reservation = memory::malloc(10256);
   EXPECT_EQ(memory::available_memory, 15360u - 1000);
@@ -89,14 +93,14 @@ TEST_F(CappedHeap, BudgetMovesWithEveryBlock) {
   memory::free(resized);
 }
 
-TEST_F(CappedHeap, StartUpReservationNeedsElevenKilobytes) {
+TEST_F(capped_heap, StartUpReservationNeedsElevenKilobytes) {
   cap("10");
   EXPECT_CONDITION(memory::malloc(10256), rt::STORAGE_ERROR,
                    "heap memory limit exceeded");
   EXPECT_EQ(memory::available_memory, 14336u);
 }
 
-TEST_F(CappedHeap, ZeroBytesIsOneByteChargedInFull) {
+TEST_F(capped_heap, ZeroBytesIsOneByteChargedInFull) {
   cap("1");  // budget 5120: a request of 0 is compared as 4096
   void* const block = memory::malloc(0);
   EXPECT_NE(block, nullptr);
@@ -104,7 +108,7 @@ TEST_F(CappedHeap, ZeroBytesIsOneByteChargedInFull) {
   memory::free(block);
 }
 
-TEST_F(CappedHeap, LargestSizeIsTooLargeWithoutReadingTheCap) {
+TEST_F(capped_heap, LargestSizeIsTooLargeWithoutReadingTheCap) {
   EXPECT_CONDITION(memory::malloc(no_cap), rt::STORAGE_ERROR,
                    "object too large");
   EXPECT_CONDITION(memory::realloc(nullptr, no_cap), rt::STORAGE_ERROR,
@@ -112,7 +116,7 @@ TEST_F(CappedHeap, LargestSizeIsTooLargeWithoutReadingTheCap) {
   EXPECT_EQ(memory::available_memory, 0u);
 }
 
-TEST_F(CappedHeap, NothingWrapsAround) {
+TEST_F(capped_heap, NothingWrapsAround) {
   cap("-4");  // refuses everything, and the cap is not read again
   EXPECT_CONDITION(memory::malloc(1), rt::STORAGE_ERROR,
                    "heap memory limit exceeded");
@@ -127,12 +131,14 @@ TEST_F(CappedHeap, NothingWrapsAround) {
                    "heap memory limit exceeded");
 }
 
-TEST_F(CappedHeap, ResizeToZeroKeepsABlock) {
+TEST_F(capped_heap, ResizeToZeroKeepsABlock) {
   void* const block = memory::malloc(64);
   void* const resized = memory::realloc(block, 0);
   EXPECT_NE(resized, nullptr);
   memory::free(resized);
 }
+
+// NOLINTEND(clang-analyzer-unix.Malloc)
 
 // With no cap, a request the C heap cannot meet passes the budget check;
 // exits 3 when it is refused as "heap exhausted".
@@ -149,6 +155,11 @@ TEST_F(CappedHeap, ResizeToZeroKeepsABlock) {
 }
 
 TEST(HeapExhausted, WhenTheCHeapHasNoBlock) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's heap reports the failure itself";
+#endif
+#endif
   EXPECT_EXIT(request_beyond_address_space(), testing::ExitedWithCode(3), "");
 }
 

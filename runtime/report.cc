@@ -8,7 +8,9 @@
 namespace rt {
 namespace {
 
-void put_char_stderr(char c) { std::fputc(static_cast<unsigned char>(c), stderr); }
+void put_char_stderr(char c) {
+  std::fputc(static_cast<unsigned char>(c), stderr);
+}
 
 void to_stderr_char(char c) { put_char_stderr(c); }
 

@@ -50,9 +50,8 @@ constexpr char full_input[] = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
 std::string full_output() {
   return std::string(banner) + prompt + row({5}) + prompt + row({5, 8}) +
          prompt + row({3, 5, 8}) + prompt + row({-12, 3, 5, 8}) + prompt +
-         row({-12, 3, 5, 5, 8}) + prompt +
-         row({-12, 3, 5, 5, 8, 2147483647}) + prompt +
-         row({-2147483648, -12, 3, 5, 5, 8, 2147483647}) + closing;
+         row({-12, 3, 5, 5, 8}) + prompt + row({-12, 3, 5, 5, 8, 2147483647}) +
+         prompt + row({-2147483648, -12, 3, 5, 5, 8, 2147483647}) + closing;
 }
 
 void expect_run(const run_result& result, const std::string& out,
@@ -64,8 +63,9 @@ void expect_run(const run_result& result, const std::string& out,
 }
 
 TEST(Dialogue, CompleteRunIsExactWhateverTheStreams) {
-  for (const input_kind input : {input_kind::file, input_kind::pipe})
-    for (const output_kind output : {output_kind::pipe, output_kind::file}) {
+  for (const input_kind input : {input_kind::REGULAR_FILE, input_kind::PIPE})
+    for (const output_kind output :
+         {output_kind::PIPE, output_kind::REGULAR_FILE}) {
       SCOPED_TRACE(static_cast<int>(input) * 10 + static_cast<int>(output));
       run_options options;
       options.input = input;
@@ -85,11 +85,10 @@ TEST(Dialogue, EntriesComeFromAnywhereOnTheLines) {
   // Blank lines are skipped, two entries may share a line, based and
   // exponent literals are entries like any other.
   const std::string input = "\n\n  7 7\n\t16#a#\n1e1 -1_0\n\n2#1#E3\n";
-  const std::string out = std::string(banner) + prompt + row({7}) + prompt +
-                          row({7, 7}) + prompt + row({7, 7, 10}) + prompt +
-                          row({7, 7, 10, 10}) + prompt +
-                          row({-10, 7, 7, 10, 10}) + prompt +
-                          row({-10, 7, 7, 8, 10, 10}) + prompt;
+  const std::string out =
+      std::string(banner) + prompt + row({7}) + prompt + row({7, 7}) + prompt +
+      row({7, 7, 10}) + prompt + row({7, 7, 10, 10}) + prompt +
+      row({-10, 7, 7, 10, 10}) + prompt + row({-10, 7, 7, 8, 10, 10}) + prompt;
   expect_run(run_program(program, input), out, end_error, 1);
 }
 
@@ -111,12 +110,11 @@ TEST(Dialogue, EqualEntriesGoAfterEarlierOnes) {
 TEST(Dialogue, OneMalformedEntryGetsOneRetry) {
   // The rest of the bad line is discarded; the retry message is the prompt.
   const std::string input = "abc 9\n1\n2\n3\n4\n5\n6\n7\n";
-  const std::string out = std::string(banner) + prompt + retry + row({1}) +
-                          prompt + row({1, 2}) + prompt + row({1, 2, 3}) +
-                          prompt + row({1, 2, 3, 4}) + prompt +
-                          row({1, 2, 3, 4, 5}) + prompt +
-                          row({1, 2, 3, 4, 5, 6}) + prompt +
-                          row({1, 2, 3, 4, 5, 6, 7}) + closing;
+  const std::string out =
+      std::string(banner) + prompt + retry + row({1}) + prompt + row({1, 2}) +
+      prompt + row({1, 2, 3}) + prompt + row({1, 2, 3, 4}) + prompt +
+      row({1, 2, 3, 4, 5}) + prompt + row({1, 2, 3, 4, 5, 6}) + prompt +
+      row({1, 2, 3, 4, 5, 6, 7}) + closing;
   expect_run(run_program(program, input), out, "", 0);
 }
 
@@ -163,7 +161,8 @@ TEST(Dialogue, FailuresEndWithTheReport) {
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.input);
-    for (const input_kind input : {input_kind::file, input_kind::pipe}) {
+    for (const input_kind input :
+         {input_kind::REGULAR_FILE, input_kind::PIPE}) {
       run_options options;
       options.input = input;
       expect_run(run_program(program, c.input, options), banner + c.out, c.err,
@@ -175,19 +174,19 @@ TEST(Dialogue, FailuresEndWithTheReport) {
 TEST(Dialogue, PageMarkIsSkippedOnlyInAFile) {
   const std::string input = "\f5\n";
   run_options from_file;
-  from_file.input = input_kind::file;
+  from_file.input = input_kind::REGULAR_FILE;
   expect_run(run_program(program, input, from_file),
              std::string(banner) + prompt + row({5}) + prompt, end_error, 1);
   // From a pipe the FF is a character: the read fails, the line is dropped.
-  expect_run(run_program(program, input),
-             std::string(banner) + prompt + retry, end_error, 1);
+  expect_run(run_program(program, input), std::string(banner) + prompt + retry,
+             end_error, 1);
 }
 
 TEST(Dialogue, LongInputWithEntriesFarApart) {
   std::string input;
   for (int i = 1; i <= 7; ++i) input += std::string(100'000, '\n') + "1\n";
   run_options options;
-  options.input = input_kind::pipe;
+  options.input = input_kind::PIPE;
   const run_result result = run_program(program, input, options);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -198,7 +197,7 @@ TEST(Dialogue, FailedOutputIsADeviceError) {
   const std::string err =
       report("QOR.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:1083");
   for (const output_kind output :
-       {output_kind::dev_full, output_kind::closed, output_kind::broken_pipe}) {
+       {output_kind::DEV_FULL, output_kind::CLOSED, output_kind::BROKEN_PIPE}) {
     SCOPED_TRACE(static_cast<int>(output));
     run_options options;
     options.output = output;
@@ -209,12 +208,12 @@ TEST(Dialogue, FailedOutputIsADeviceError) {
 TEST(Dialogue, UnreadableInputIsADeviceError) {
   const std::string err =
       report("QOR.IO_EXCEPTIONS.DEVICE_ERROR", "a-textio:778");
-  for (const input_kind input : {input_kind::directory, input_kind::closed}) {
+  for (const input_kind input : {input_kind::DIRECTORY, input_kind::CLOSED}) {
     SCOPED_TRACE(static_cast<int>(input));
     run_options options;
     options.input = input;
-    expect_run(run_program(program, "", options),
-               std::string(banner) + prompt, err, 1);
+    expect_run(run_program(program, "", options), std::string(banner) + prompt,
+               err, 1);
   }
 }
 

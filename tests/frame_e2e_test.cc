@@ -83,9 +83,9 @@ struct limit_case {
 
 TEST(Frame, HeapCapDecidesWhetherTheProgramStarts) {
   const limit_case cases[] = {
-      {"0", false},       {"10", false},     {"-1", false},
-      {"-4", false},      {"-5", false},     {"abc", false},
-      {"11", true},       {"4194304", true}, {"99999999999999999999", true},
+      {"0", false},  {"10", false},     {"-1", false},
+      {"-4", false}, {"-5", false},     {"abc", false},
+      {"11", true},  {"4194304", true}, {"99999999999999999999", true},
       {" 64", true},
   };
   const std::string input = "1\n2\n3\n4\n5\n6\n7\n";
@@ -102,7 +102,8 @@ TEST(Frame, HeapCapDecidesWhetherTheProgramStarts) {
       EXPECT_EQ(result.status, 0);
     } else {
       EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, "\nraised STORAGE_ERROR : heap memory limit exceeded\n");
+      EXPECT_EQ(result.err,
+                "\nraised STORAGE_ERROR : heap memory limit exceeded\n");
       EXPECT_EQ(result.status, 1);
     }
   }
@@ -110,7 +111,7 @@ TEST(Frame, HeapCapDecidesWhetherTheProgramStarts) {
 
 TEST(Frame, OutputToAFileHoldsEveryLineOnBothRoads) {
   run_options options;
-  options.output = output_kind::file;
+  options.output = output_kind::REGULAR_FILE;
   const run_result failed = run_program(program, "1\n", options);
   EXPECT_EQ(failed.status, 1);
   EXPECT_TRUE(failed.out.ends_with("          1\nPlease enter an integer:\n"));

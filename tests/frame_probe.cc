@@ -30,7 +30,9 @@ class failing_finalizer final : public rt::finalizable {
 
 class counting_finalizer final : public rt::finalizable {
  public:
-  void finalize() override { text_io::put_line(text_io::standard_err, "final"); }
+  void finalize() override {
+    text_io::put_line(text_io::standard_err, "final");
+  }
 };
 
 failing_finalizer fails_with_message("closing failed");
@@ -57,7 +59,13 @@ void inject(int signal, int code) {
   syscall(SYS_rt_tgsigqueueinfo, getpid(), gettid(), signal, &info);
 }
 
-void misaligned_access() {
+// The faults below are made on purpose: the sanitizers must let the
+// processor see them.
+__attribute__((no_sanitize("undefined"))) void divide_by_zero() {
+  zero = seven / zero;
+}
+
+__attribute__((no_sanitize("undefined"))) void misaligned_access() {
 #if defined(__x86_64__)
   // Turn on alignment checking, then read an int from an odd address.
   __asm__ volatile("pushf; orl $0x40000, (%rsp); popf");
@@ -70,15 +78,18 @@ void misaligned_access() {
 
 void act(const std::string& action) {
   text_io::put(text_io::standard_out, "abc");
-  if (action == "long-message") rt::raise_exception(rt::PROGRAM_ERROR, std::string(250, 'm'));
-  if (action == "cr-message") rt::raise_exception(rt::CONSTRAINT_ERROR, "a\rb\nc\r");
+  if (action == "long-message")
+    rt::raise_exception(rt::PROGRAM_ERROR, std::string(250, 'm'));
+  if (action == "cr-message")
+    rt::raise_exception(rt::CONSTRAINT_ERROR, "a\rb\nc\r");
   if (action == "empty-message") rt::raise_exception(rt::STORAGE_ERROR, "");
   if (action == "finalizer-fails") {
     rt::register_final(counts);
     rt::register_final(fails_with_message);
     rt::register_final(fails_without_message);
   }
-  if (action == "finalizer-fails-empty") rt::register_final(fails_without_message);
+  if (action == "finalizer-fails-empty")
+    rt::register_final(fails_without_message);
   if (action == "finalize-twice") {
     rt::finalize_units();
     rt::finalize_units();
@@ -86,7 +97,7 @@ void act(const std::string& action) {
   if (action == "foreign") throw std::runtime_error("boom");
   if (action == "stack-overflow") recurse(0);
   if (action == "wild-pointer") *wild = 1;
-  if (action == "divide") zero = seven / zero;
+  if (action == "divide") divide_by_zero();
   if (action == "trap") __builtin_trap();
   if (action == "misaligned") misaligned_access();
   if (action == "bus-error") {

@@ -23,8 +23,7 @@ std::int32_t get_or_data_error(text_io::text_afcb* file, int width,
   } catch (const rt::exception_occurrence& occurrence) {
     if (occurrence.id != &rt::CONSTRAINT_ERROR) throw;
   }
-  rt::raise_with_location_and_msg(rt::DATA_ERROR, "a-tiinio",
-                                  replacement_line,
+  rt::raise_with_location_and_msg(rt::DATA_ERROR, "a-tiinio", replacement_line,
                                   "instantiated at a-inteio:18");
 }
 

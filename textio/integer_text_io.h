@@ -28,12 +28,11 @@ std::int32_t get(text_io::text_afcb* file, int width = 0);
 // (0 to 255) on the current output; raises LAYOUT_ERROR "a-tigeau:83" when
 // the image is longer than a bounded line, CONSTRAINT_ERROR for a width or
 // base out of range.
-void put(std::int32_t item, int width = default_width,
-         int base = default_base);
+void put(std::int32_t item, int width = default_width, int base = default_base);
 
 // The same on `file`.
-void put(text_io::text_afcb* file, std::int32_t item,
-         int width = default_width, int base = default_base);
+void put(text_io::text_afcb* file, std::int32_t item, int width = default_width,
+         int base = default_base);
 
 }  // namespace integer_text_io
 

@@ -36,7 +36,8 @@ class packet_channel {
   std::vector<std::string> writes() {
     std::vector<std::string> packets;
     char buffer[4096];
-    for (ssize_t n; (n = recv(fds_[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+    for (ssize_t n;
+         (n = recv(fds_[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
       packets.emplace_back(buffer, static_cast<std::size_t>(n));
     return packets;
   }
@@ -63,8 +64,8 @@ TEST(TextOutput, WritePattern) {
   text_io::put_line(channel.file(), std::string(513, 'x'));
   text_io::put_line(channel.file(), "");
   EXPECT_EQ(channel.writes(),
-            (writes{"Please enter an integer:\n", "          5", "\n", "\n", "x",
-                    std::string(512, 'x') + "\n", "\n"}));
+            (writes{"Please enter an integer:\n", "          5", "\n", "\n",
+                    "x", std::string(512, 'x') + "\n", "\n"}));
 }
 
 TEST(TextOutput, CountersFollowTheText) {
@@ -150,16 +151,17 @@ TEST(TextOutput, FailedWritesAreDeviceErrors) {
 }
 
 TEST(TextOutput, ChecksArgumentsThenStatusThenMode) {
-  input_channel input("", stream_kind::pipe);
+  input_channel input("", stream_kind::PIPE);
   EXPECT_CONDITION(text_io::new_line(nullptr, 0), rt::CONSTRAINT_ERROR,
                    "a-textio:901 explicit raise");
   EXPECT_CONDITION(text_io::set_line_length(nullptr, -1), rt::CONSTRAINT_ERROR,
                    "a-textio:1511 explicit raise");
   EXPECT_CONDITION(text_io::set_page_length(nullptr, -1), rt::CONSTRAINT_ERROR,
                    "a-textio:1544 explicit raise");
-  for (text_io::text_afcb* file : {static_cast<text_io::text_afcb*>(nullptr),
-                                   input.file()}) {
-    const char* const message = file == nullptr ? "s-fileio:187" : "s-fileio:189";
+  for (text_io::text_afcb* file :
+       {static_cast<text_io::text_afcb*>(nullptr), input.file()}) {
+    const char* const message =
+        file == nullptr ? "s-fileio:187" : "s-fileio:189";
     const rt::exception_data& kind =
         file == nullptr ? rt::STATUS_ERROR : rt::MODE_ERROR;
     EXPECT_CONDITION(text_io::put(file, ""), kind, message);
@@ -187,34 +189,34 @@ TEST(TextOutput, AccessorsRejectAClosedChannel) {
 }
 
 TEST(TextInput, GetPassesMarksAndCountsThem) {
-  input_channel channel("\n\n  x", stream_kind::pipe);
+  input_channel channel("\n\n  x", stream_kind::PIPE);
   EXPECT_EQ(text_io::get(channel.file()), ' ');
   EXPECT_EQ(channel.file()->line, 3);
   EXPECT_EQ(channel.file()->col, 2);
 
-  input_channel marks("\n\n\n", stream_kind::pipe);
+  input_channel marks("\n\n\n", stream_kind::PIPE);
   EXPECT_CONDITION(text_io::get(marks.file()), rt::END_ERROR, "a-textio:409");
   EXPECT_EQ(marks.file()->line, 4);
 
-  input_channel cr("\r\n", stream_kind::pipe);
+  input_channel cr("\r\n", stream_kind::PIPE);
   EXPECT_EQ(text_io::get(cr.file()), '\r');
 }
 
 TEST(TextInput, PageMarkOnlyOnARegularFile) {
-  input_channel file("\fa", stream_kind::regular_file);
+  input_channel file("\fa", stream_kind::REGULAR_FILE);
   file.file()->line = 5;
   EXPECT_EQ(text_io::get(file.file()), 'a');
   EXPECT_EQ(file.file()->page, 2);
   EXPECT_EQ(file.file()->line, 1);
   EXPECT_EQ(file.file()->col, 2);
 
-  input_channel pipe("\fa", stream_kind::pipe);
+  input_channel pipe("\fa", stream_kind::PIPE);
   EXPECT_EQ(text_io::get(pipe.file()), '\f');
   EXPECT_EQ(pipe.file()->col, 2);
 }
 
 TEST(TextInput, LookAheadFlagsAreConsumed) {
-  input_channel channel("a", stream_kind::pipe);
+  input_channel channel("a", stream_kind::PIPE);
   channel.file()->before_line_mark = true;
   channel.file()->before_page_mark = true;
   channel.file()->col = 7;
@@ -223,7 +225,7 @@ TEST(TextInput, LookAheadFlagsAreConsumed) {
   EXPECT_EQ(channel.file()->line, 1);
   EXPECT_EQ(channel.file()->col, 2);
 
-  input_channel skipped("b\n", stream_kind::pipe);
+  input_channel skipped("b\n", stream_kind::PIPE);
   skipped.file()->before_line_mark = true;
   text_io::skip_line(skipped.file(), 1);  // that mark is the one skipped
   EXPECT_EQ(skipped.file()->line, 2);
@@ -231,7 +233,8 @@ TEST(TextInput, LookAheadFlagsAreConsumed) {
 }
 
 TEST(TextInput, SkipLineConsumesExactlyOneLine) {
-  for (const stream_kind kind : {stream_kind::regular_file, stream_kind::pipe}) {
+  for (const stream_kind kind :
+       {stream_kind::REGULAR_FILE, stream_kind::PIPE}) {
     input_channel channel("ab\rc\nrest\n", kind);
     text_io::skip_line(channel.file(), 1);
     EXPECT_EQ(channel.file()->line, 2);
@@ -253,28 +256,28 @@ TEST(TextInput, SkipLineDoesNotWaitPastTheLineMarkOnAPipe) {
 }
 
 TEST(TextInput, SkipLineAtTheEnd) {
-  input_channel empty("", stream_kind::pipe);
+  input_channel empty("", stream_kind::PIPE);
   EXPECT_CONDITION(text_io::skip_line(empty.file(), 1), rt::END_ERROR,
                    "a-textio:1596");
   EXPECT_EQ(empty.file()->line, 1);
 
   // A last line without its mark still ends; on a file the end of input
   // also ends the page.
-  input_channel pipe_tail("abc", stream_kind::pipe);
+  input_channel pipe_tail("abc", stream_kind::PIPE);
   text_io::skip_line(pipe_tail.file(), 1);
   EXPECT_EQ(pipe_tail.file()->line, 2);
   EXPECT_EQ(pipe_tail.file()->page, 1);
-  input_channel file_tail("abc", stream_kind::regular_file);
+  input_channel file_tail("abc", stream_kind::REGULAR_FILE);
   text_io::skip_line(file_tail.file(), 1);
   EXPECT_EQ(file_tail.file()->line, 1);
   EXPECT_EQ(file_tail.file()->page, 2);
 
-  input_channel two("abc\n", stream_kind::pipe);
+  input_channel two("abc\n", stream_kind::PIPE);
   EXPECT_CONDITION(text_io::skip_line(two.file(), 2), rt::END_ERROR,
                    "a-textio:1596");
   EXPECT_EQ(two.file()->line, 2);
 
-  input_channel page("a\n\fb\n", stream_kind::regular_file);
+  input_channel page("a\n\fb\n", stream_kind::REGULAR_FILE);
   text_io::skip_line(page.file(), 1);
   EXPECT_EQ(page.file()->page, 2);
   EXPECT_EQ(page.unread(), "b\n");
@@ -315,7 +318,7 @@ TEST(TextClose, TerminateLineEndsOnlyAPartialLine) {
   text_io::terminate_line(appended.file());
   EXPECT_EQ(appended.written(), "");
 
-  input_channel input("x", stream_kind::pipe);
+  input_channel input("x", stream_kind::PIPE);
   text_io::terminate_line(input.file());
   EXPECT_EQ(input.unread(), "x");
 }

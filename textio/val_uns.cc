@@ -10,7 +10,8 @@
 namespace integer_text_io::internal {
 namespace {
 
-constexpr std::uint32_t max_unsigned = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t max_unsigned =
+    std::numeric_limits<std::uint32_t>::max();
 
 // max_before_digit[b]: the largest value that may still be multiplied by b.
 constexpr std::array<std::uint32_t, 17> max_before_digit = [] {
@@ -49,8 +50,8 @@ std::uint32_t scan_decimal(std::string_view text, std::size_t& pos,
 // on the first digit. Returns false, leaving `pos`, when a character that is
 // no extended digit stands where a digit is expected.
 bool scan_based_digits(std::string_view text, std::size_t& pos,
-                       std::uint32_t base, char delimiter,
-                       std::uint32_t& value, bool& overflow) {
+                       std::uint32_t base, char delimiter, std::uint32_t& value,
+                       bool& overflow) {
   std::size_t p = pos;
   value = 0;
   for (;;) {

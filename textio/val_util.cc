@@ -18,8 +18,7 @@ std::size_t scan_underscore(std::string_view text, std::size_t pos,
                             bool extended) {
   ++pos;
   if (pos >= text.size()) bad_value();
-  if (!(extended ? is_extended_digit(text[pos])
-                 : is_decimal_digit(text[pos])))
+  if (!(extended ? is_extended_digit(text[pos]) : is_decimal_digit(text[pos])))
     bad_value();
   return pos;
 }

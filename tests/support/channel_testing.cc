@@ -8,7 +8,7 @@ namespace testing_support {
 namespace {
 
 std::FILE* stream_holding(std::string_view bytes, stream_kind kind) {
-  if (kind == stream_kind::regular_file) {
+  if (kind == stream_kind::REGULAR_FILE) {
     std::FILE* stream = std::tmpfile();
     if (stream == nullptr) throw std::runtime_error("tmpfile");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
@@ -30,7 +30,7 @@ std::FILE* stream_holding(std::string_view bytes, stream_kind kind) {
 input_channel::input_channel(std::string_view bytes, stream_kind kind) {
   file_.stream = stream_holding(bytes, kind);
   file_.mode = text_io::IN_FILE;
-  file_.is_regular_file = kind == stream_kind::regular_file;
+  file_.is_regular_file = kind == stream_kind::REGULAR_FILE;
   file_.self = &file_;
 }
 

@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-enum class stream_kind { regular_file, pipe };
+enum class stream_kind { REGULAR_FILE, PIPE };
 
 // An input channel whose stream holds `bytes`: a temporary file, or the
 // read end of a pipe whose writer has written them and closed.

@@ -56,6 +56,89 @@ void place(int fd, int target) {
   }
 }
 
+// The child's standard streams and the parent's ends of their pipes; -1
+// where there is none.
+struct child_streams {
+  int in = -1;
+  int feed = -1;  // parent writes the input here
+  int out = -1;
+  int out_read = -1;
+  int err_read = -1;
+};
+
+void open_pipe(int& read_end, int& write_end) {
+  int fds[2];
+  check(pipe(fds) == 0, "pipe");
+  read_end = fds[0];
+  write_end = fds[1];
+}
+
+void open_input(input_kind kind, const temp_file& file, child_streams& s) {
+  switch (kind) {
+  case input_kind::REGULAR_FILE:
+    s.in = open(file.path().c_str(), O_RDONLY);
+    break;
+  case input_kind::DIRECTORY: s.in = open("/", O_RDONLY | O_DIRECTORY); break;
+  case input_kind::CLOSED: break;
+  case input_kind::PIPE: open_pipe(s.in, s.feed); break;
+  }
+}
+
+void open_output(output_kind kind, const temp_file& file, child_streams& s) {
+  switch (kind) {
+  case output_kind::REGULAR_FILE:
+    s.out = open(file.path().c_str(), O_WRONLY | O_TRUNC);
+    break;
+  case output_kind::DEV_FULL: s.out = open("/dev/full", O_WRONLY); break;
+  case output_kind::CLOSED: break;
+  case output_kind::PIPE: open_pipe(s.out_read, s.out); break;
+  case output_kind::BROKEN_PIPE:
+    open_pipe(s.out_read, s.out);
+    close(s.out_read);
+    s.out_read = -1;
+    break;
+  }
+}
+
+// Reads `fd` into `text`; closes it at its end.
+void drain(int& fd, std::string& text) {
+  char buffer[65536];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  } else {
+    close(fd);
+    fd = -1;
+  }
+}
+
+// Feeds the input and collects both outputs until every pipe is closed.
+void exchange(child_streams& s, std::string_view pending, run_result& result) {
+  if (s.feed >= 0) fcntl(s.feed, F_SETFL, O_NONBLOCK);
+  while (s.out_read >= 0 || s.err_read >= 0 || s.feed >= 0) {
+    if (s.feed >= 0 && pending.empty()) {
+      close(s.feed);
+      s.feed = -1;
+      continue;
+    }
+    pollfd fds[3] = {
+        {s.out_read, POLLIN, 0}, {s.err_read, POLLIN, 0}, {s.feed, POLLOUT, 0}};
+    if (poll(fds, 3, -1) < 0) {
+      check(errno == EINTR, "poll");
+      continue;
+    }
+    if (fds[0].revents != 0) drain(s.out_read, result.out);
+    if (fds[1].revents != 0) drain(s.err_read, result.err);
+    if (fds[2].revents != 0) {
+      const ssize_t n = write(s.feed, pending.data(), pending.size());
+      if (n <= 0)
+        pending = {};  // the reader has gone
+      else
+        pending.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+}
+
 }  // namespace
 
 temp_file::temp_file(std::string_view contents) {
@@ -79,104 +162,34 @@ run_result run_program(const std::string& path, std::string_view input,
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill us
   temp_file input_file(input);
   temp_file output_file;
-  int in_fd = -1;
-  int feed_fd = -1;  // parent's end of an input pipe
-  switch (options.input) {
-  case input_kind::file: in_fd = open(input_file.path().c_str(), O_RDONLY); break;
-  case input_kind::directory: in_fd = open("/", O_RDONLY | O_DIRECTORY); break;
-  case input_kind::closed: break;
-  case input_kind::pipe: {
-    int fds[2];
-    check(pipe(fds) == 0, "pipe");
-    in_fd = fds[0];
-    feed_fd = fds[1];
-    break;
-  }
-  }
-
-  int out_fd = -1;
-  int out_read = -1;
-  switch (options.output) {
-  case output_kind::file: out_fd = open(output_file.path().c_str(), O_WRONLY | O_TRUNC); break;
-  case output_kind::dev_full: out_fd = open("/dev/full", O_WRONLY); break;
-  case output_kind::closed: break;
-  case output_kind::pipe:
-  case output_kind::broken_pipe: {
-    int fds[2];
-    check(pipe(fds) == 0, "pipe");
-    out_fd = fds[1];
-    out_read = fds[0];
-    if (options.output == output_kind::broken_pipe) {
-      close(out_read);
-      out_read = -1;
-    }
-    break;
-  }
-  }
-
+  child_streams streams;
+  open_input(options.input, input_file, streams);
+  open_output(options.output, output_file, streams);
   int err_fds[2];
   check(pipe(err_fds) == 0, "pipe");
+  streams.err_read = err_fds[0];
 
   const pid_t child = fork();
   check(child >= 0, "fork");
   if (child == 0) {
-    if (feed_fd >= 0) close(feed_fd);
-    if (out_read >= 0) close(out_read);
-    close(err_fds[0]);
-    place(in_fd, 0);
-    place(out_fd, 1);
+    for (const int fd : {streams.feed, streams.out_read, streams.err_read})
+      if (fd >= 0) close(fd);
+    place(streams.in, 0);
+    place(streams.out, 1);
     place(err_fds[1], 2);
     exec_child(path, options);
   }
-  if (in_fd >= 0) close(in_fd);
-  if (out_fd >= 0) close(out_fd);
-  close(err_fds[1]);
+  for (const int fd : {streams.in, streams.out, err_fds[1]})
+    if (fd >= 0) close(fd);
 
   run_result result;
-  std::string_view pending = input;
-  if (feed_fd >= 0) fcntl(feed_fd, F_SETFL, O_NONBLOCK);
-  if (feed_fd >= 0 && pending.empty()) {
-    close(feed_fd);
-    feed_fd = -1;
-  }
-  int err_fd = err_fds[0];
-  while (out_read >= 0 || err_fd >= 0 || feed_fd >= 0) {
-    pollfd fds[3] = {{out_read, POLLIN, 0}, {err_fd, POLLIN, 0},
-                     {feed_fd, POLLOUT, 0}};
-    if (poll(fds, 3, -1) < 0) {
-      check(errno == EINTR, "poll");
-      continue;
-    }
-    char buffer[65536];
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].revents == 0) continue;
-      int& fd = i == 0 ? out_read : err_fd;
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(fd);
-        fd = -1;
-      } else {
-        (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
-      }
-    }
-    if (fds[2].revents != 0) {
-      const ssize_t n = write(feed_fd, pending.data(), pending.size());
-      if (n > 0) pending.remove_prefix(static_cast<std::size_t>(n));
-      if (n <= 0 || pending.empty()) {  // done, or the reader has gone
-        close(feed_fd);
-        feed_fd = -1;
-      }
-    }
-  }
-
+  exchange(streams, input, result);
   int status = 0;
   waitpid(child, &status, 0);
-  if (WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signal = WTERMSIG(status);
-  }
-  if (options.output == output_kind::file) result.out = output_file.contents();
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (options.output == output_kind::REGULAR_FILE)
+    result.out = output_file.contents();
   return result;
 }
 

@@ -9,12 +9,12 @@
 
 namespace testing_support {
 
-enum class input_kind { file, pipe, closed, directory };
-enum class output_kind { pipe, file, dev_full, closed, broken_pipe };
+enum class input_kind { REGULAR_FILE, PIPE, CLOSED, DIRECTORY };
+enum class output_kind { PIPE, REGULAR_FILE, DEV_FULL, CLOSED, BROKEN_PIPE };
 
 struct run_options {
-  input_kind input = input_kind::pipe;
-  output_kind output = output_kind::pipe;
+  input_kind input = input_kind::PIPE;
+  output_kind output = output_kind::PIPE;
   std::vector<std::string> arguments;
   // "NAME=value" entries set in the child; "NAME" alone unsets it.
   // VARNEL_MEMORY_LIMIT is unset unless given.
@@ -24,8 +24,8 @@ struct run_options {
 struct run_result {
   std::string out;  // empty unless output is a pipe or a file
   std::string err;
-  int status = -1;       // exit status, or -1 when killed
-  int signal = 0;        // the signal that killed it
+  int status = -1;  // exit status, or -1 when killed
+  int signal = 0;   // the signal that killed it
 };
 
 run_result run_program(const std::string& path, std::string_view input,

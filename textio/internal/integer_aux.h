@@ -18,8 +18,7 @@ void load_integer(text_afcb* file, load_buffer& buffer);
 std::int32_t get_int(text_afcb* file, int width);
 
 // Writes the image of `item` in `base`, right-aligned in `width`.
-void put_int(text_afcb* file, std::int32_t item, int width,
-             std::uint32_t base);
+void put_int(text_afcb* file, std::int32_t item, int width, std::uint32_t base);
 
 }  // namespace integer_text_io::internal
 
