@@ -3,11 +3,12 @@
 #   make test            build and run every test
 #   make test PRESET=clang
 #   make lint            clang-format and clang-tidy, quiet when clean
+#   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: build run test bench lint clean
+.PHONY: build run test bench lint fuzz clean
 build:
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET)
@@ -28,6 +29,12 @@ lint:
 	cmake --preset clang >/dev/null
 	git ls-files '*.cc' | grep -v '^bench/baseline' | \
 	  xargs -P2 -n4 clang-tidy -p build/clang --quiet 2>/dev/null
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

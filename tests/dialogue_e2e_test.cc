@@ -1,6 +1,10 @@
 // The built program, run with real standard streams; every byte of standard
 // output and standard error and the exit status are compared.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -215,6 +219,40 @@ TEST(Dialogue, UnreadableInputIsADeviceError) {
     expect_run(run_program(program, "", options), std::string(banner) + prompt,
                err, 1);
   }
+}
+
+// The dialogue fuzzer's saved inputs, through the real program: each run
+// ends with the closing line and status 0, or with a well-formed report
+// and status 1.
+TEST(Dialogue, SavedFuzzInputsEndCleanly) {
+  const std::string reports[] = {
+      data_error,
+      report("QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tigeau:59"),
+      end_error,
+      report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:1596"),
+  };
+  int runs = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(DIALOGUE_CORPUS_PATH)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(in), {}};
+    SCOPED_TRACE(entry.path().string());
+    const run_result result = run_program(program, input);
+    ++runs;
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_TRUE(result.out.starts_with(banner));
+    if (result.status == 0) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(result.out.ends_with(closing));
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_NE(std::find(std::begin(reports), std::end(reports), result.err),
+                std::end(reports))
+          << result.err;
+      EXPECT_TRUE(result.out.ends_with("\n"));
+    }
+  }
+  EXPECT_GT(runs, 0);
 }
 
 }  // namespace

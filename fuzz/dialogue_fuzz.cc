@@ -1,0 +1,141 @@
+// Fuzzes the whole dialogue with the input as its standard input and a
+// memory stream as its standard output. It must end either normally, with
+// seven sorted rows and the closing line, or by a condition the dialogue
+// names (a second malformed entry, or the end of input), with every line
+// it wrote complete.
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/ostrand.h"
+#include "runtime/exceptions.h"
+#include "runtime/memory.h"
+#include "textio/text_io.h"
+
+namespace {
+
+constexpr std::string_view banner =
+    "This program will ask the user to input 7 values.\n"
+    "After each value is read, the program will sort them in.\n"
+    "ascending order and display the list.\n"
+    "\n";
+constexpr std::string_view prompt = "Please enter an integer:";
+constexpr std::string_view retry =
+    "Not a valid integer. Please enter an integer.";
+constexpr std::string_view closing = "This program has ended successfully.";
+
+[[noreturn]] void fail(const char* what, std::string_view output) {
+  std::fprintf(stderr, "dialogue broke its rules: %s\n", what);
+  std::fwrite(output.data(), 1, output.size(), stderr);
+  std::abort();
+}
+
+// The dialogue never releases its cells; the heap's usable-size hook sees
+// every block it takes, so the harness can give them back after each input.
+std::vector<void*> blocks_taken;
+
+std::size_t record_block(void* block) {
+  blocks_taken.push_back(block);
+  return malloc_usable_size(block);
+}
+
+void release_blocks() {
+  for (void* const block : blocks_taken) std::free(block);
+  blocks_taken.clear();
+}
+
+bool is_expected_escape(const rt::exception_occurrence& raised) {
+  const std::string_view message = raised.message();
+  if (raised.id == &rt::DATA_ERROR)
+    return message == "a-tiinio:89 instantiated at a-inteio:18" ||
+           message == "a-tigeau:59";
+  if (raised.id == &rt::END_ERROR)
+    return message == "a-textio:409" || message == "a-textio:1596";
+  return false;
+}
+
+// Checks that `row` holds `count` fields of 11 columns in ascending order.
+bool is_sorted_row(std::string_view row, std::size_t count) {
+  if (row.size() != 11 * count) return false;
+  long previous = -2147483649L;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string field(row.substr(11 * i, 11));
+    char* end = nullptr;
+    const long value = std::strtol(field.c_str(), &end, 10);
+    if (*end != '\0' || value < previous) return false;
+    previous = value;
+  }
+  return true;
+}
+
+// Walks the lines after the banner: per entry a prompt, at most one retry,
+// then the row. Returns the number of rows.
+std::size_t check_lines(std::string_view output, bool ended_normally) {
+  if (!output.starts_with(banner)) fail("banner", output);
+  output.remove_prefix(banner.size());
+  std::vector<std::string_view> lines;
+  for (std::size_t end; (end = output.find('\n')) != std::string_view::npos;) {
+    lines.push_back(output.substr(0, end));
+    output.remove_prefix(end + 1);
+  }
+  if (!output.empty()) fail("a partial last line", output);
+
+  std::size_t rows = 0;
+  std::size_t i = 0;
+  while (i < lines.size() && rows < 7) {
+    if (lines[i++] != prompt) fail("prompt", output);
+    if (i < lines.size() && lines[i] == retry) ++i;
+    if (i == lines.size()) break;
+    if (!is_sorted_row(lines[i++], ++rows)) fail("row", output);
+  }
+  if (ended_normally != (i < lines.size() && lines[i] == closing))
+    fail("closing line", output);
+  if (ended_normally ? i + 1 != lines.size() : i != lines.size())
+    fail("lines after the end", output);
+  return rows;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;  // a memory stream cannot be empty
+  std::FILE* const input = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+  char* written = nullptr;
+  std::size_t written_size = 0;
+  std::FILE* const output = open_memstream(&written, &written_size);
+  if (input == nullptr || output == nullptr) std::abort();
+
+  text_io::text_afcb in_channel;
+  in_channel.stream = input;
+  in_channel.mode = text_io::IN_FILE;
+  text_io::text_afcb out_channel;
+  out_channel.stream = output;
+  out_channel.mode = text_io::OUT_FILE;
+  text_io::current_in = &in_channel;
+  text_io::current_out = &out_channel;
+  memory::available_memory = 0;  // every input starts with the whole budget
+  memory::usable_size = record_block;
+
+  bool ended_normally = true;
+  try {
+    dialogue::ostrand();
+  } catch (const rt::exception_occurrence& raised) {
+    if (!is_expected_escape(raised)) fail("unexpected condition", "");
+    ended_normally = false;
+  }
+  std::fclose(output);
+  const std::size_t rows =
+      check_lines(std::string_view(written, written_size), ended_normally);
+  if (ended_normally && rows != 7) fail("seven rows", "");
+  std::free(written);
+  std::fclose(input);
+  release_blocks();
+  return 0;
+}
