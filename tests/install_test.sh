@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# cmake --install puts the program and its manual page in place, the
+# installed program runs, and the page renders without a warning.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+test -x "$prefix/bin/ostrand"
+page="$prefix/share/man/man1/ostrand.1"
+test -f "$page"
+warnings=$(groff -man -t -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || { echo "$warnings"; exit 1; }
+MANPATH="$prefix/share/man" man -P cat ostrand | grep -q 'VARNEL_MEMORY_LIMIT'
+printf '1\n2\n3\n4\n5\n6\n7\n' | "$prefix/bin/ostrand" |
+  tail -n 1 | grep -qx 'This program has ended successfully.'
+echo "installed and ran from $prefix"
