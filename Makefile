@@ -8,7 +8,7 @@
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: build run test bench lint fuzz clean
+.PHONY: build run test bench lint fuzz deps clean
 build:
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET)
@@ -35,6 +35,10 @@ fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
+
+# Installs missing Debian packages (needs root); CI runs it first.
+deps:
+	tools/install-deps.sh
 
 clean:
 	rm -rf build

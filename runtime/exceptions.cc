@@ -79,9 +79,4 @@ void rcheck_04(const char* location, int line) {
   raise_constraint_error_msg(location, line, "explicit raise");
 }
 
-void raise_from_signal_handler(const exception_data& id,
-                               const char* fault_text) {
-  raise_with_location_and_msg(id, fault_text, 0);
-}
-
 }  // namespace rt

@@ -87,10 +87,6 @@ void save_occurrence(exception_occurrence& target,
 // Raises CONSTRAINT_ERROR for a failed check: "location:line explicit raise".
 [[noreturn]] void rcheck_04(const char* location, int line);
 
-// Raises `id` with `fault_text` cut to 200 characters and no location.
-[[noreturn]] void raise_from_signal_handler(const exception_data& id,
-                                            const char* fault_text);
-
 }  // namespace rt
 
 #endif  // OSTRAND_RUNTIME_EXCEPTIONS_H_

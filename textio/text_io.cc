@@ -1,7 +1,6 @@
 // Character, string and line operations of the text channels.
 #include "textio/text_io.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "runtime/exceptions.h"
