@@ -79,6 +79,29 @@ TEST(Dialogue, CompleteRunIsExactWhateverTheStreams) {
     }
 }
 
+TEST(Dialogue, EachLineFieldAndLoneLineMarkIsOneWrite) {
+  run_options options;
+  options.output = output_kind::PACKETS;
+  const run_result result = run_program(program, full_input, options);
+  std::vector<std::string> expected = {
+      "This program will ask the user to input 7 values.\n",
+      "After each value is read, the program will sort them in.\n",
+      "ascending order and display the list.\n", "\n"};
+  const std::vector<int> entries = {5, 8, 3, -12, 5, 2147483647, -2147483648};
+  std::vector<int> sorted;
+  for (const int entry : entries) {
+    expected.push_back(prompt);
+    sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), entry), entry);
+    for (const int value : sorted)
+      expected.push_back(row({value}).substr(0, 11));
+    expected.push_back("\n");
+  }
+  expected.push_back(closing);
+  EXPECT_EQ(expected.size(), 47u);
+  EXPECT_EQ(result.writes, expected);
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST(Dialogue, ArgumentsAreIgnored) {
   run_options options;
   options.arguments = {"-h", "--version", "7", ""};

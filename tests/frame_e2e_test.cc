@@ -35,9 +35,7 @@ TEST(Frame, EveryRoadEndsAsItShould) {
       // A finaliser's failure after a normal end: every finaliser still
       // runs, and the first failure's message is kept.
       {"finalizer-fails", "abc\n",
-       "final\n\nraised PROGRAM_ERROR : "
-       "exception QOR.IO_EXCEPTIONS.END_ERROR raised during finalization\n",
-       1},
+       "final\n\nraised PROGRAM_ERROR : closing failed\n", 1},
       {"finalizer-fails-empty", "abc\n",
        "\nraised PROGRAM_ERROR : "
        "exception QOR.IO_EXCEPTIONS.END_ERROR raised during finalization\n",

@@ -83,10 +83,10 @@ void act(const std::string& action) {
   if (action == "cr-message")
     rt::raise_exception(rt::CONSTRAINT_ERROR, "a\rb\nc\r");
   if (action == "empty-message") rt::raise_exception(rt::STORAGE_ERROR, "");
-  if (action == "finalizer-fails") {
-    rt::register_final(counts);
-    rt::register_final(fails_with_message);
+  if (action == "finalizer-fails") {  // runs from the last registered
     rt::register_final(fails_without_message);
+    rt::register_final(fails_with_message);
+    rt::register_final(counts);
   }
   if (action == "finalizer-fails-empty")
     rt::register_final(fails_without_message);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,13 @@ void open_output(output_kind kind, const temp_file& file, child_streams& s) {
   case output_kind::DEV_FULL: s.out = open("/dev/full", O_WRONLY); break;
   case output_kind::CLOSED: break;
   case output_kind::PIPE: open_pipe(s.out_read, s.out); break;
+  case output_kind::PACKETS: {
+    int fds[2];
+    check(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) == 0, "socketpair");
+    s.out_read = fds[0];
+    s.out = fds[1];
+    break;
+  }
   case output_kind::BROKEN_PIPE:
     open_pipe(s.out_read, s.out);
     close(s.out_read);
@@ -100,12 +108,14 @@ void open_output(output_kind kind, const temp_file& file, child_streams& s) {
   }
 }
 
-// Reads `fd` into `text`; closes it at its end.
-void drain(int& fd, std::string& text) {
+// Reads `fd` into `text`, and each read into `reads`; closes it at its end.
+void drain(int& fd, std::string& text, std::vector<std::string>* reads) {
   char buffer[65536];
   const ssize_t n = read(fd, buffer, sizeof buffer);
   if (n > 0) {
     text.append(buffer, static_cast<std::size_t>(n));
+    if (reads != nullptr)
+      reads->emplace_back(buffer, static_cast<std::size_t>(n));
   } else {
     close(fd);
     fd = -1;
@@ -113,7 +123,8 @@ void drain(int& fd, std::string& text) {
 }
 
 // Feeds the input and collects both outputs until every pipe is closed.
-void exchange(child_streams& s, std::string_view pending, run_result& result) {
+void exchange(child_streams& s, std::string_view pending, run_result& result,
+              bool packets) {
   if (s.feed >= 0) fcntl(s.feed, F_SETFL, O_NONBLOCK);
   while (s.out_read >= 0 || s.err_read >= 0 || s.feed >= 0) {
     if (s.feed >= 0 && pending.empty()) {
@@ -127,8 +138,9 @@ void exchange(child_streams& s, std::string_view pending, run_result& result) {
       check(errno == EINTR, "poll");
       continue;
     }
-    if (fds[0].revents != 0) drain(s.out_read, result.out);
-    if (fds[1].revents != 0) drain(s.err_read, result.err);
+    if (fds[0].revents != 0)
+      drain(s.out_read, result.out, packets ? &result.writes : nullptr);
+    if (fds[1].revents != 0) drain(s.err_read, result.err, nullptr);
     if (fds[2].revents != 0) {
       const ssize_t n = write(s.feed, pending.data(), pending.size());
       if (n <= 0)
@@ -183,7 +195,7 @@ run_result run_program(const std::string& path, std::string_view input,
     if (fd >= 0) close(fd);
 
   run_result result;
-  exchange(streams, input, result);
+  exchange(streams, input, result, options.output == output_kind::PACKETS);
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);

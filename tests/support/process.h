@@ -10,7 +10,16 @@
 namespace testing_support {
 
 enum class input_kind { REGULAR_FILE, PIPE, CLOSED, DIRECTORY };
-enum class output_kind { PIPE, REGULAR_FILE, DEV_FULL, CLOSED, BROKEN_PIPE };
+// PACKETS: a packet socket, so that each write the child makes on standard
+// output arrives as one entry of run_result::writes.
+enum class output_kind {
+  PIPE,
+  REGULAR_FILE,
+  DEV_FULL,
+  CLOSED,
+  BROKEN_PIPE,
+  PACKETS
+};
 
 struct run_options {
   input_kind input = input_kind::PIPE;
@@ -22,7 +31,8 @@ struct run_options {
 };
 
 struct run_result {
-  std::string out;  // empty unless output is a pipe or a file
+  std::string out;  // empty unless output is a pipe, a file or packets
+  std::vector<std::string> writes;  // with PACKETS: one per write
   std::string err;
   int status = -1;  // exit status, or -1 when killed
   int signal = 0;   // the signal that killed it
