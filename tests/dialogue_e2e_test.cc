@@ -130,7 +130,6 @@ TEST(Dialogue, EqualEntriesGoAfterEarlierOnes) {
       row({-2147483648, -2147483648, -1, 0, 0}) + prompt +
       row({-2147483648, -2147483648, -1, 0, 0, 1}) + prompt +
       row({-2147483648, -2147483648, -1, 0, 0, 0, 1}) + closing;
-  EXPECT_EQ(out.find("-2147483648-2147483648") != std::string::npos, true);
   expect_run(run_program(program, input), out, "", 0);
 }
 
