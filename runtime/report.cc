@@ -8,11 +8,10 @@
 namespace rt {
 namespace {
 
+// One byte on the C standard error stream; a failed write is not detected.
 void put_char_stderr(char c) {
   std::fputc(static_cast<unsigned char>(c), stderr);
 }
-
-void to_stderr_char(char c) { put_char_stderr(c); }
 
 // The condition being handled, as a record of its own.
 exception_occurrence copy_current() {
@@ -33,7 +32,7 @@ exception_occurrence copy_current() {
 
 void to_stderr(std::string_view text) {
   for (const char c : text)
-    if (c != '\r') to_stderr_char(c);
+    if (c != '\r') put_char_stderr(c);
 }
 
 void unhandled_exception_terminate() { last_chance_handler(copy_current()); }
