@@ -14,13 +14,35 @@ void append_c_text(exception_occurrence& target, const char* text) {
     target.msg[target.msg_length++] = *text++;
 }
 
+exception_occurrence current;
+bool storage_pending = false;
+
+// The thrown copy of the current condition. It is constructed in the storage
+// that the C++ runtime found for it, so its construction marks the end of the
+// wait for storage.
+struct raised_occurrence final : exception_occurrence {
+  explicit raised_occurrence(const exception_occurrence& source) {
+    save_occurrence(*this, source);
+    storage_pending = false;
+  }
+};
+
+[[noreturn]] void raise_current() {
+  storage_pending = true;
+  throw raised_occurrence(current);
+}
+
 }  // namespace
+
+const exception_occurrence& current_condition() { return current; }
+
+bool raise_lacks_storage() { return storage_pending; }
 
 void set_exception_msg(exception_occurrence& target, const exception_data& id,
                        std::string_view text) {
   target.id = &id;
   target.msg_length = std::min(text.size(), max_message_length);
-  std::memcpy(target.msg, text.data(), target.msg_length);
+  std::memmove(target.msg, text.data(), target.msg_length);
 }
 
 void set_exception_c_msg(exception_occurrence& target, const exception_data& id,
@@ -58,16 +80,14 @@ void save_occurrence(exception_occurrence& target,
 }
 
 void raise_exception(const exception_data& id, std::string_view text) {
-  exception_occurrence occurrence;
-  set_exception_msg(occurrence, id, text);
-  throw occurrence;
+  set_exception_msg(current, id, text);
+  raise_current();
 }
 
 void raise_with_location_and_msg(const exception_data& id, const char* location,
                                  int line, const char* check) {
-  exception_occurrence occurrence;
-  set_exception_c_msg(occurrence, id, location, line, check);
-  throw occurrence;
+  set_exception_c_msg(current, id, location, line, check);
+  raise_current();
 }
 
 void raise_constraint_error_msg(const char* location, int line,

@@ -70,6 +70,16 @@ void set_exception_c_msg(exception_occurrence& target, const exception_data& id,
 void save_occurrence(exception_occurrence& target,
                      const exception_occurrence& source);
 
+// The process's one current condition: every raise fills it before the
+// search for a handler begins.
+const exception_occurrence& current_condition();
+
+// Whether the last raise is still waiting for storage for its thrown copy.
+// The C++ runtime takes that storage from the heap, or from a reserve of its
+// own; when both are gone it calls std::terminate at once, and the terminate
+// handler asks this to report the condition that could not be raised.
+bool raise_lacks_storage();
+
 // Raises `id` with `text` cut to 200 characters.
 [[noreturn]] void raise_exception(const exception_data& id,
                                   std::string_view text);

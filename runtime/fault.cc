@@ -1,6 +1,7 @@
 #include "runtime/fault.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -11,10 +12,13 @@
 namespace rt {
 namespace {
 
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
 // Room for the handler, finalisation and the report when the main stack is
-// exhausted.
+// exhausted, above one guard page: overflowing the alternate stack faults
+// instead of overwriting whatever lies below it.
+constexpr std::size_t page_size = 4096;
 constexpr std::size_t alternate_stack_size = std::size_t{64} * 1024;
-alignas(16) char alternate_stack[alternate_stack_size];
 
 // A fault this close to the stack pointer is taken for a stack overflow.
 constexpr std::uintptr_t stack_reach = std::uintptr_t{64} * 1024;
@@ -38,16 +42,37 @@ bool is_near(std::uintptr_t address, std::uintptr_t stack) {
          address <= stack + stack_reach;
 }
 
-// Alignment checking, if the faulting code had turned it on, would stay on
-// in the handler and fault again on the report's own unaligned accesses.
-void clear_alignment_check() {
+// Alignment checking, if the faulting code had turned it on, stays on in the
+// handler and would fault again on the first unaligned access.
+__attribute__((no_sanitize("address", "undefined"))) void
+clear_alignment_check() {
 #if defined(__x86_64__)
-  __asm__ volatile("pushf; andl $~0x40000, (%%rsp); popf" ::: "memory", "cc");
+  constexpr unsigned long long alignment_check_flag = 1ULL << 18;
+  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() &
+                                 ~alignment_check_flag);
 #endif
 }
 
-void fault_handler(int signal, siginfo_t* info, void* context) {
-  clear_alignment_check();
+// Runs on the alternate stack. The handler never returns: a fault ends the
+// process through finalisation, the report and exit(1), none of which is
+// async-signal-safe. That is sound here because every signal that reaches
+// the code below with si_code above 0 is synchronous: the program's one thread
+// faulted at an instruction of its own, so no C library call was
+// interrupted half-way by a signal from outside. SA_NODEFER keeps the signal
+// unblocked while the handler runs, since it never returns to unblock it: a
+// second fault during the report comes back here and ends the process at
+// once, instead of being a blocked fault, which the kernel turns into a
+// plain death by the signal.
+void handle_fault(int signal, siginfo_t* info, void* context) {
+  // A fault signal that another process sent (kill, sigqueue: si_code at or
+  // below 0) is no processor fault and may arrive anywhere, inside the C
+  // library too: it ends the process by that signal, as its default action
+  // would have, and nothing else runs.
+  if (info->si_code <= 0) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);  // not blocked (SA_NODEFER): the process ends here
+    return;
+  }
   if (handling_fault != 0) _exit(1);  // a fault while reporting one
   handling_fault = 1;
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -58,11 +83,41 @@ void fault_handler(int signal, siginfo_t* info, void* context) {
   last_chance_handler(occurrence);
 }
 
+// The handler's entry clears alignment checking before anything else runs:
+// it has no locals, so that not even the sanitizers' bookkeeping of a stack
+// frame, which makes unaligned stores, comes first.
+__attribute__((no_sanitize("address", "undefined"))) void fault_handler(
+    int signal, siginfo_t* info, void* context) {
+  clear_alignment_check();
+  handle_fault(signal, info, context);
+}
+
 [[noreturn]] void terminate_handler() {
-  if (std::current_exception() != nullptr) unhandled_exception_terminate();
   exception_occurrence occurrence;
+  // A raise for which no storage was left: the condition cannot travel, so
+  // it ends the process as an unhandled one.
+  if (raise_lacks_storage()) {
+    save_occurrence(occurrence, current_condition());
+    last_chance_handler(occurrence);
+  }
+  if (std::current_exception() != nullptr) unhandled_exception_terminate();
   set_exception_msg(occurrence, PROGRAM_ERROR, "terminate called");
   last_chance_handler(occurrence);
+}
+
+// The stack is mapped, not static, so that its guard page is no hole in the
+// program's data. Should the mapping fail (an address-space limit), faults
+// are still handled on the main stack; only a stack overflow cannot be.
+void install_alternate_stack() {
+  void* const base =
+      mmap(nullptr, page_size + alternate_stack_size, PROT_READ | PROT_WRITE,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (base == MAP_FAILED) return;
+  mprotect(base, page_size, PROT_NONE);
+  stack_t stack{};
+  stack.ss_sp = static_cast<char*>(base) + page_size;
+  stack.ss_size = alternate_stack_size;
+  sigaltstack(&stack, nullptr);
 }
 
 }  // namespace
@@ -95,19 +150,26 @@ fault_condition classify_fault(int signal, int code, bool near_stack) {
 }
 
 void install_fault_handler() {
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof alternate_stack;
-  sigaltstack(&stack, nullptr);
+  install_alternate_stack();
 
   struct sigaction action {};
   action.sa_sigaction = fault_handler;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (const int signal : fault_signals) {
     sigaction(signal, &action, nullptr);
+    sigaddset(&faults, signal);
+  }
+  // A fault signal blocked by whoever started us would turn a fault into a
+  // plain death by the signal.
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
 
+  // A write to a closed pipe or past the file-size limit fails with an error
+  // (DEVICE_ERROR) instead of killing the process.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   std::set_terminate(terminate_handler);
 }
 

@@ -1,7 +1,9 @@
 // Processor faults as error conditions. A synchronous SIGSEGV, SIGBUS,
 // SIGFPE or SIGILL is caught on an alternate stack and mapped to a kind and
 // a message; since nothing in the program handles those kinds, the fault
-// ends the process through the unhandled-error report with status 1.
+// ends the process through the unhandled-error report with status 1. The
+// same signals sent by another process, and every other signal (Ctrl-C,
+// SIGTERM, SIGHUP), end the process by the signal, with no report.
 #ifndef OSTRAND_RUNTIME_FAULT_H_
 #define OSTRAND_RUNTIME_FAULT_H_
 
@@ -21,8 +23,10 @@ struct fault_condition {
 // the faulting address lies within reach of the stack pointer.
 fault_condition classify_fault(int signal, int code, bool near_stack);
 
-// Installs the fault handler, routes std::terminate to the report, and
-// ignores SIGPIPE so that a write to a closed pipe fails as DEVICE_ERROR.
+// Installs the fault handler (fault signals unblocked, on a guarded
+// alternate stack), routes std::terminate to the report, and ignores SIGPIPE
+// and SIGXFSZ, so that a write to a closed pipe or past the file-size limit
+// fails as DEVICE_ERROR.
 void install_fault_handler();
 
 }  // namespace rt

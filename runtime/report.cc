@@ -28,6 +28,19 @@ exception_occurrence copy_current() {
   return copy;
 }
 
+// LF, "raised ", the full name, " : " and the message when there is one,
+// and LF.
+void write_report(const exception_occurrence& occurrence) {
+  to_stderr("\n");
+  to_stderr("raised ");
+  to_stderr(occurrence.id->name());
+  if (occurrence.msg_length != 0) {
+    to_stderr(" : ");
+    to_stderr(occurrence.message());
+  }
+  to_stderr("\n");
+}
+
 }  // namespace
 
 void to_stderr(std::string_view text) {
@@ -38,20 +51,20 @@ void to_stderr(std::string_view text) {
 void unhandled_exception_terminate() { last_chance_handler(copy_current()); }
 
 void last_chance_handler(const exception_occurrence& occurrence) {
-  try {
-    finalize_units();
-  } catch (...) {
-    // The report names the condition that ended the program, not one that
-    // closing the channels met on the way.
+  // The condition being reported. Finalisation runs before the report, and
+  // a condition that it cannot even raise (no storage left) or a fault in
+  // it comes back here: the report still names the first condition.
+  static const exception_occurrence* reported = nullptr;
+  if (reported == nullptr) {
+    reported = &occurrence;
+    try {
+      finalize_units();
+    } catch (...) {
+      // The report names the condition that ended the program, not one
+      // that closing the channels met on the way.
+    }
   }
-  to_stderr("\n");
-  to_stderr("raised ");
-  to_stderr(occurrence.id->name());
-  if (occurrence.msg_length != 0) {
-    to_stderr(" : ");
-    to_stderr(occurrence.message());
-  }
-  to_stderr("\n");
+  write_report(*reported);
   unhandled_terminate();
 }
 

@@ -14,9 +14,11 @@ namespace rt {
 // and ends the process through last_chance_handler.
 [[noreturn]] void unhandled_exception_terminate();
 
-// Runs finalize_units unless it has run, writes LF, "raised ", the full
-// name, " : " and the message when there is one, and LF on the C standard
-// error stream, then ends the process with status 1.
+// Runs finalize_units unless it has run, writes the report of `occurrence`
+// (LF, "raised ", the full name, " : " and the message when there is one,
+// LF) on the C standard error stream, then ends the process with status 1.
+// Entered again before the process has ended (from finalisation), it reports
+// the first condition.
 [[noreturn]] void last_chance_handler(const exception_occurrence& occurrence);
 
 // Writes `text` on the C standard error stream byte by byte, without its CR

@@ -1,5 +1,7 @@
 // Start-up, shutdown, the unhandled-error report and faults, run as real
 // processes: standard output, standard error and exit status, byte for byte.
+#include <csignal>
+#include <cstdint>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -40,6 +42,10 @@ TEST(Frame, EveryRoadEndsAsItShould) {
        "\nraised PROGRAM_ERROR : "
        "exception QOR.IO_EXCEPTIONS.END_ERROR raised during finalization\n",
        1},
+      // A finaliser's failure on the unhandled path: the report names the
+      // condition that ended the program.
+      {"finalizer-fails-unhandled", "abc\n",
+       "\nraised QOR.IO_EXCEPTIONS.DATA_ERROR : the first\n", 1},
       {"foreign", "abc\n", "\nraised PROGRAM_ERROR : boom\n", 1},
       // Faults.
       {"stack-overflow", "abc\n",
@@ -47,6 +53,8 @@ TEST(Frame, EveryRoadEndsAsItShould) {
        "access)\n",
        1},
       {"wild-pointer", "abc\n",
+       "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
+      {"below-alternate-stack", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"bus-error", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
@@ -113,6 +121,121 @@ TEST(Frame, OutputToAFileHoldsEveryLineOnBothRoads) {
   const run_result failed = run_program(program, "1\n", options);
   EXPECT_EQ(failed.status, 1);
   EXPECT_TRUE(failed.out.ends_with("          1\nPlease enter an integer:\n"));
+}
+
+// A fault signal that whoever started the program left blocked would turn a
+// fault into a plain death by the signal.
+TEST(Frame, FaultsAreReportedThoughTheirSignalsWereBlocked) {
+  const probe_case cases[] = {
+      {"wild-pointer", "abc\n",
+       "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
+      {"bus-error", "abc\n",
+       "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
+      {"divide", "abc\n",
+       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1},
+      {"trap", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
+  };
+  for (const probe_case& c : cases) {
+    SCOPED_TRACE(c.action);
+    run_options options;
+    options.arguments = {c.action};
+    options.blocked_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+    const run_result result = run_program(probe, "", options);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.signal, 0);
+  }
+}
+
+const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
+
+// A write past the file-size limit (ulimit -f) fails as any failed write
+// does, with SIGXFSZ at its default action as a shell leaves it; the
+// report's own write to a limited standard error goes unnoticed, and the
+// status is still 1.
+TEST(Frame, WritesPastTheFileSizeLimitFailAsDeviceErrors) {
+  const std::string complete = run_program(program, complete_input).out;
+  ASSERT_GT(complete.size(), 100U);
+  const std::string report =
+      "\nraised QOR.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:1083\n";
+  for (const std::size_t limit :
+       {std::size_t{0}, std::size_t{100}, complete.size() - 1}) {
+    SCOPED_TRACE(limit);
+    run_options options;
+    options.output = output_kind::REGULAR_FILE;
+    options.file_size_limit = limit;
+    const run_result result = run_program(program, complete_input, options);
+    EXPECT_EQ(result.out, complete.substr(0, limit));
+    EXPECT_EQ(result.err, report);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.signal, 0);
+
+    options.error_with_output = true;
+    const run_result both = run_program(program, complete_input, options);
+    EXPECT_EQ(both.out, complete.substr(0, limit));
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.signal, 0);
+  }
+}
+
+// Address-space limits (prlimit --as) from below what the C library's own
+// start-up needs to past every allocation of a complete run, with the C
+// heap's default top padding and with none. A run that reaches main ends
+// with the complete output and status 0, or with the heap-exhausted report
+// and status 1, also when the C heap has nothing left to raise it with.
+// Below some limit the C library dies in its start-up, before main: no
+// fault handler exists yet, so it dies by a signal or with the library's own
+// message. Such deaths must all lie below every limit at which main ran.
+TEST(Frame, AnAddressSpaceLimitEndsWithTheOutputOrTheHeapReport) {
+#if OSTRAND_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+#endif
+  const run_result complete = run_program(program, complete_input);
+  ASSERT_EQ(complete.status, 0);
+  const std::string exhausted = "\nraised STORAGE_ERROR : heap exhausted\n";
+  constexpr std::uint64_t page = 4096;
+  constexpr std::uint64_t coarse = 16 * page;
+  constexpr std::uint64_t ceiling = std::uint64_t{1} << 30;
+
+  for (const char* tunables : {"", "glibc.malloc.top_pad=0"}) {
+    SCOPED_TRACE(tunables);
+    run_options options;
+    options.environment = {std::string("GLIBC_TUNABLES=") + tunables};
+    std::uint64_t step = coarse;
+    std::uint64_t first_main = 0;
+    int completed_in_a_row = 0;
+    std::uint64_t limit = 256 * 1024;
+    for (; completed_in_a_row < 64 && limit < ceiling; limit += step) {
+      options.address_space_limit = limit;
+      const run_result result = run_program(program, complete_input, options);
+      const bool completed = result.status == 0 && result.out == complete.out &&
+                             result.err.empty();
+      const bool exhausted_heap = result.status == 1 &&
+                                  result.err == exhausted &&
+                                  complete.out.starts_with(result.out);
+      if (!completed && !exhausted_heap) {
+        // Dead before main: nothing written by the program.
+        EXPECT_EQ(first_main, 0U)
+            << "limit " << limit << " status " << result.status << " signal "
+            << result.signal << " err " << result.err;
+        EXPECT_EQ(result.out, "") << "limit " << limit;
+        continue;
+      }
+      if (first_main == 0) {
+        // Walk back to the start-up's edge and cross it page by page.
+        first_main = limit;
+        if (step == coarse && limit > coarse) {
+          first_main = 0;
+          limit -= coarse;
+          step = page;
+          continue;
+        }
+      }
+      completed_in_a_row = completed ? completed_in_a_row + 1 : 0;
+    }
+    EXPECT_EQ(completed_in_a_row, 64) << "no complete run below " << limit;
+  }
 }
 
 }  // namespace

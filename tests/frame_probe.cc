@@ -68,7 +68,9 @@ __attribute__((no_sanitize("undefined"))) void divide_by_zero() {
 __attribute__((no_sanitize("undefined"))) void misaligned_access() {
 #if defined(__x86_64__)
   // Turn on alignment checking, then read an int from an odd address.
-  __asm__ volatile("pushf; orl $0x40000, (%rsp); popf");
+  constexpr unsigned long long alignment_check_flag = 1ULL << 18;
+  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() |
+                                 alignment_check_flag);
   alignas(8) static char bytes[16];
   volatile int* const odd = reinterpret_cast<volatile int*>(bytes + 1);
   (void)*odd;
@@ -88,6 +90,10 @@ void act(const std::string& action) {
     rt::register_final(fails_with_message);
     rt::register_final(counts);
   }
+  if (action == "finalizer-fails-unhandled") {
+    rt::register_final(fails_with_message);
+    rt::raise_exception(rt::DATA_ERROR, "the first");
+  }
   if (action == "finalizer-fails-empty")
     rt::register_final(fails_without_message);
   if (action == "finalize-twice") {
@@ -105,6 +111,11 @@ void act(const std::string& action) {
     auto* const page = static_cast<volatile char*>(
         mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fileno(empty), 0));
     (void)page[0];
+  }
+  if (action == "below-alternate-stack") {  // must hit its guard page
+    stack_t stack;
+    sigaltstack(nullptr, &stack);
+    (void)static_cast<volatile char*>(stack.ss_sp)[-1];
   }
   if (action == "int-overflow") inject(SIGFPE, FPE_INTOVF);
   if (action == "float-fault") inject(SIGFPE, FPE_FLTDIV);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class terminal_session {
     child_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
       unsetenv("VARNEL_MEMORY_LIMIT");
+      testing_support::reset_process_state({});
       execl(program.c_str(), program.c_str(), nullptr);
       _exit(127);
     }
@@ -64,15 +66,27 @@ class terminal_session {
   }
 
   int exit_status() {
-    int status = 0;
-    waitpid(child_, &status, 0);
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    wait();
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
+
+  // The signal that ended the program, 0 when it exited.
+  int ending_signal() {
+    wait();
+    return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+  }
+
+  void send(int signal) { kill(child_, signal); }
 
   const std::string& screen() const { return screen_; }
 
  private:
+  void wait() {
+    if (exited_) return;
+    waitpid(child_, &status_, 0);
+    exited_ = true;
+  }
+
   bool read_some(int timeout_ms) {
     pollfd fd{master_, POLLIN, 0};
     if (poll(&fd, 1, timeout_ms) <= 0) return false;
@@ -86,6 +100,7 @@ class terminal_session {
   int master_ = -1;
   pid_t child_ = -1;
   bool exited_ = false;
+  int status_ = 0;
   std::string screen_;
 };
 
@@ -133,6 +148,32 @@ TEST(Terminal, EndOfInputAtAPromptEndsWithTheReport) {
   EXPECT_TRUE(session.shows(
       "\r\nraised QOR.IO_EXCEPTIONS.END_ERROR : a-textio:409\r\n"));
   EXPECT_EQ(session.exit_status(), 1);
+}
+
+// A console user's signals end the program by the signal, with no report;
+// so does a fault signal that another process sends, since it is no fault.
+TEST(Terminal, SignalsFromOutsideEndTheProgramWithoutAReport) {
+  struct signal_case {
+    const char* name;
+    int signal;
+    const char* keys;  // typed instead of sending the signal
+  };
+  const signal_case cases[] = {
+      {"Ctrl-C", SIGINT, "\x03"},    {"Ctrl-\\", SIGQUIT, "\x1c"},
+      {"SIGTERM", SIGTERM, nullptr}, {"SIGHUP", SIGHUP, nullptr},
+      {"SIGSEGV", SIGSEGV, nullptr}, {"SIGFPE", SIGFPE, nullptr},
+  };
+  for (const signal_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_session session;
+    ASSERT_TRUE(session.shows(banner_and_prompt));
+    if (c.keys != nullptr)
+      session.type(c.keys);
+    else
+      session.send(c.signal);
+    EXPECT_EQ(session.ending_signal(), c.signal);
+    EXPECT_EQ(session.screen().find("raised"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "runtime/exceptions.h"
+#include "textio/internal/primitives.h"
 #include "textio/internal/val_util.h"
 
 namespace integer_text_io::internal {
@@ -35,7 +36,7 @@ class digit_run {
       : file_(file), buffer_(buffer), start_(buffer.fill) {}
 
   void add_digit(char c) {
-    ++file_->col;
+    text_io::internal::count_up(file_->col);
     if (ends_with_underscore()) --buffer_.fill;  // a digit follows it
     const std::size_t length = buffer_.fill - start_;
     if (length == 1 && buffer_.text[start_] == '0')
@@ -98,7 +99,7 @@ void ungetc(int c, text_afcb* file) {
 }
 
 void store_char(text_afcb* file, int c, load_buffer& buffer) {
-  ++file->col;
+  text_io::internal::count_up(file->col);
   if (buffer.fill < load_buffer::capacity)
     buffer.text[buffer.fill++] = static_cast<char>(c);
 }

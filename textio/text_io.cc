@@ -24,7 +24,7 @@ void put_char(text_afcb* file, char item, int failure_line) {
     new_line(file, 1);
   if (std::fputc(static_cast<unsigned char>(item), file->stream) == eof)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", failure_line);
-  ++file->col;
+  internal::count_up(file->col);
 }
 
 }  // namespace
@@ -37,9 +37,9 @@ char get(text_afcb* file) {
     if (file->before_page_mark) {
       file->before_page_mark = false;
       file->line = 1;
-      ++file->page;
+      internal::count_up(file->page);
     } else {
-      ++file->line;
+      internal::count_up(file->line);
     }
   }
 
@@ -48,13 +48,13 @@ char get(text_afcb* file) {
     if (c == eof) {
       rt::raise_with_location_and_msg(rt::END_ERROR, "a-textio", 409);
     } else if (c == line_mark) {
-      ++file->line;
+      internal::count_up(file->line);
       file->col = 1;
     } else if (c == page_mark && file->is_regular_file) {
-      ++file->page;
+      internal::count_up(file->page);
       file->line = 1;
     } else {
-      ++file->col;
+      internal::count_up(file->col);
       return static_cast<char>(c);
     }
   }
@@ -77,18 +77,18 @@ void skip_line(text_afcb* file, std::int32_t spacing) {
       while (c != line_mark && c != eof) c = internal::getc(file);
     }
     file->col = 1;
-    ++file->line;
+    internal::count_up(file->line);
 
     if (file->before_page_mark) {
       file->before_page_mark = false;
-      ++file->page;
+      internal::count_up(file->page);
       file->line = 1;
     } else if (file->is_regular_file) {
       // Only a file can be looked past a line mark without waiting: a page
       // mark or the end of input there ends the page.
       const int c = internal::getc(file);
       if (c == page_mark || c == eof) {
-        ++file->page;
+        internal::count_up(file->page);
         file->line = 1;
       } else {
         internal::ungetc(c, file);
@@ -108,7 +108,7 @@ void put(text_afcb* file, std::string_view item) {
   if (item.empty()) return;
   if (file->line_length == unbounded) {
     internal::write_buf(file, item.data(), item.size());
-    file->col += static_cast<std::int32_t>(item.size());
+    internal::count_up(file->col, item.size());
   } else {
     for (const char c : item) put(file, c);
   }
@@ -138,9 +138,9 @@ void put_line(text_afcb* file, std::string_view item) {
   if (file->page_length != unbounded && file->line > file->page_length) {
     block[size++] = page_mark;
     file->line = 1;
-    ++file->page;
+    internal::count_up(file->page);
   } else {
-    ++file->line;
+    internal::count_up(file->line);
   }
   internal::write_buf(file, block, size);
   file->col = 1;
@@ -153,11 +153,11 @@ void new_line(text_afcb* file, std::int32_t spacing) {
   check_write_status(file);
   for (std::int32_t i = 0; i < spacing; ++i) {
     internal::putc(line_mark, file);
-    ++file->line;
+    internal::count_up(file->line);
     if (file->page_length != unbounded && file->line > file->page_length) {
       internal::putc(page_mark, file);
       file->line = 1;
-      ++file->page;
+      internal::count_up(file->page);
     }
   }
   file->col = 1;
@@ -169,7 +169,7 @@ void new_page(text_afcb* file) {
   check_write_status(file);
   if (file->col != 1 || file->line == 1) internal::putc(line_mark, file);
   internal::putc(page_mark, file);
-  ++file->page;
+  internal::count_up(file->page);
   file->line = 1;
   file->col = 1;
 }

@@ -5,12 +5,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/channel_testing.h"
 #include "tests/support/condition_testing.h"
+#include "textio/integer_text_io.h"
 
 namespace {
 
@@ -63,9 +65,11 @@ TEST(TextOutput, WritePattern) {
   text_io::new_line(channel.file(), 2);
   text_io::put_line(channel.file(), std::string(513, 'x'));
   text_io::put_line(channel.file(), "");
+  std::string tail(512, 'x');
+  tail.push_back('\n');
   EXPECT_EQ(channel.writes(),
             (writes{"Please enter an integer:\n", "          5", "\n", "\n",
-                    "x", std::string(512, 'x') + "\n", "\n"}));
+                    "x", tail, "\n"}));
 }
 
 TEST(TextOutput, CountersFollowTheText) {
@@ -357,6 +361,46 @@ TEST(TextClose, FailedCloseOfAFileIsADeviceError) {
   EXPECT_CONDITION(text_io::close(&file), rt::DEVICE_ERROR, "s-fileio:272");
   EXPECT_EQ(text_io::open_files, nullptr);
   text_io::open_files = saved_chain;
+}
+
+// A counter that reaches 2147483647 stays there. The channels start near the
+// top, so a line of 2^31 blanks or a file of 2^31 lines is not needed to
+// pass it; under the sanitizers an overflow would stop the test.
+TEST(TextCounters, StopAtTheLargestCount) {
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  input_channel blanks(" \n\n\f\fx12", stream_kind::REGULAR_FILE);
+  text_io::text_afcb* const in = blanks.file();
+  in->col = most;
+  in->line = most - 1;
+  in->page = most - 1;
+  EXPECT_EQ(text_io::get(in), ' ');
+  EXPECT_EQ(in->col, most);
+  EXPECT_EQ(text_io::get(in), 'x');  // two line marks, two page marks
+  EXPECT_EQ(in->line, 1);
+  EXPECT_EQ(in->page, most);
+  in->col = most - 1;
+  EXPECT_EQ(integer_text_io::get(in, 0), 12);
+  EXPECT_EQ(in->col, most);
+
+  input_channel lines("a\nb\n", stream_kind::PIPE);
+  lines.file()->line = most;
+  text_io::skip_line(lines.file(), 2);
+  EXPECT_EQ(lines.file()->line, most);
+
+  output_channel channel;
+  text_io::text_afcb* const out = channel.file();
+  out->col = most - 2;
+  text_io::put(out, "abcd");
+  text_io::put(out, 'e');
+  EXPECT_EQ(out->col, most);
+  out->line = most;
+  text_io::put_line(out, "f");
+  text_io::new_line(out, 2);
+  EXPECT_EQ(out->line, most);
+  out->page = most;
+  text_io::new_page(out);
+  EXPECT_EQ(out->page, most);
+  EXPECT_EQ(channel.written(), "abcdef\n\n\n\f");
 }
 
 }  // namespace

@@ -8,16 +8,17 @@
 #include "gtest/gtest.h"
 #include "runtime/exceptions.h"
 
-#define EXPECT_CONDITION(statement, expected_kind, expected_message)       \
-  do {                                                                     \
-    try {                                                                  \
-      statement;                                                           \
-      ADD_FAILURE() << "no condition from: " #statement;                   \
-    } catch (const rt::exception_occurrence& raised_) {                    \
-      EXPECT_EQ(raised_.id->name(), (expected_kind).name()) << #statement; \
-      EXPECT_EQ(raised_.message(), std::string_view(expected_message))     \
-          << #statement;                                                   \
-    }                                                                      \
+#define EXPECT_CONDITION(statement, expected_kind, expected_message)   \
+  do {                                                                 \
+    try {                                                              \
+      statement;                                                       \
+      ADD_FAILURE() << "no condition from: " #statement;               \
+    } catch (const rt::exception_occurrence& raised_) {                \
+      EXPECT_EQ(raised_.id, &(expected_kind))                          \
+          << #statement << " raised " << raised_.id->name();           \
+      EXPECT_EQ(raised_.message(), std::string_view(expected_message)) \
+          << #statement;                                               \
+    }                                                                  \
   } while (false)
 
 #endif  // OSTRAND_TESTS_SUPPORT_CONDITION_TESTING_H_

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,30 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
+}  // namespace
+
+// This process ignores SIGPIPE, and an ignored signal stays ignored across
+// exec: the program must meet the default action.
+void reset_process_state(const run_options& options) {
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (const int signal : options.blocked_signals) sigaddset(&mask, signal);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  const auto set_limit = [](int resource, std::optional<std::uint64_t> bytes) {
+    if (!bytes) return;
+    const rlimit limit{*bytes, *bytes};
+    setrlimit(resource, &limit);
+  };
+  set_limit(RLIMIT_FSIZE, options.file_size_limit);
+  set_limit(RLIMIT_AS, options.address_space_limit);
+}
+
+namespace {
+
 [[noreturn]] void exec_child(const std::string& path,
                              const run_options& options) {
   unsetenv("VARNEL_MEMORY_LIMIT");
@@ -43,6 +68,7 @@ void write_all(int fd, std::string_view bytes) {
   for (const std::string& argument : options.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  reset_process_state(options);  // last: the limits may leave no heap
   execv(path.c_str(), argv.data());
   _exit(127);
 }
@@ -188,7 +214,12 @@ run_result run_program(const std::string& path, std::string_view input,
       if (fd >= 0) close(fd);
     place(streams.in, 0);
     place(streams.out, 1);
-    place(err_fds[1], 2);
+    if (options.error_with_output) {
+      close(err_fds[1]);
+      dup2(1, 2);
+    } else {
+      place(err_fds[1], 2);
+    }
     exec_child(path, options);
   }
   for (const int fd : {streams.in, streams.out, err_fds[1]})

@@ -3,6 +3,8 @@
 #ifndef OSTRAND_TESTS_SUPPORT_PROCESS_H_
 #define OSTRAND_TESTS_SUPPORT_PROCESS_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,13 @@ struct run_options {
   // "NAME=value" entries set in the child; "NAME" alone unsets it.
   // VARNEL_MEMORY_LIMIT is unset unless given.
   std::vector<std::string> environment;
+  // Standard error goes where standard output goes (2>&1).
+  bool error_with_output = false;
+  // Limits set in the child, as a shell's ulimit or prlimit would.
+  std::optional<std::uint64_t> file_size_limit;      // bytes
+  std::optional<std::uint64_t> address_space_limit;  // bytes
+  // Signals blocked in the child when the program starts, as if inherited.
+  std::vector<int> blocked_signals;
 };
 
 struct run_result {
@@ -38,6 +47,13 @@ struct run_result {
   int signal = 0;   // the signal that killed it
 };
 
+// Puts this process in the state a shell hands a program it starts: every
+// signal at its default action, none blocked but `options.blocked_signals`,
+// no core file, and the limits of `options`. Call it right before exec.
+void reset_process_state(const run_options& options);
+
+// Runs the program as a shell would: every signal at its default action,
+// none blocked but those asked for, and no core file.
 run_result run_program(const std::string& path, std::string_view input,
                        const run_options& options = {});
 

@@ -4,7 +4,9 @@
 #define OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "textio/text_io.h"
 
@@ -13,6 +15,15 @@ namespace text_io::internal {
 inline constexpr int eof = EOF;
 inline constexpr char line_mark = '\n';
 inline constexpr char page_mark = '\f';
+
+// Adds `count` to a page, line or column counter. A counter that reaches
+// 2147483647 stays there: past that the position is no longer known, and
+// that is all a very long line or file costs.
+inline void count_up(std::int32_t& counter, std::size_t count = 1) {
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  const auto room = static_cast<std::size_t>(most - counter);
+  counter = count < room ? counter + static_cast<std::int32_t>(count) : most;
+}
 
 // Raises DEVICE_ERROR "a-textio:778" when the stream's error indicator is
 // set; returns eof otherwise.
