@@ -179,6 +179,56 @@ TEST(Frame, WritesPastTheFileSizeLimitFailAsDeviceErrors) {
   }
 }
 
+enum class ending { COMPLETE, HEAP_EXHAUSTED, BEFORE_MAIN };
+
+// How a run under an address-space limit ended: with the complete output,
+// with the heap-exhausted report after part of it, or otherwise, which may
+// only happen before main.
+ending classify(const run_result& result, const std::string& complete) {
+  if (result.status == 0 && result.out == complete && result.err.empty())
+    return ending::COMPLETE;
+  if (result.status == 1 &&
+      result.err == "\nraised STORAGE_ERROR : heap exhausted\n" &&
+      complete.starts_with(result.out))
+    return ending::HEAP_EXHAUSTED;
+  return ending::BEFORE_MAIN;
+}
+
+// Raises the limit until 64 runs in a row complete: in large steps until
+// main is reached, then back one large step and on page by page. Every run
+// that does not reach main must lie below every run that did.
+void sweep_address_space(const std::string& complete, const char* tunables) {
+  constexpr std::uint64_t page = 4096;
+  constexpr std::uint64_t coarse = 16 * page;
+  constexpr std::uint64_t ceiling = std::uint64_t{1} << 30;
+  run_options options;
+  options.environment = {std::string("GLIBC_TUNABLES=") + tunables};
+  std::uint64_t step = coarse;
+  bool reached_main = false;
+  int complete_in_a_row = 0;
+  std::uint64_t limit = std::uint64_t{256} * 1024;
+  for (; complete_in_a_row < 64 && limit < ceiling; limit += step) {
+    options.address_space_limit = limit;
+    const run_result result = run_program(program, complete_input, options);
+    const ending end = classify(result, complete);
+    if (end == ending::BEFORE_MAIN) {
+      EXPECT_FALSE(reached_main)
+          << "limit " << limit << " status " << result.status << " signal "
+          << result.signal << " err " << result.err;
+      EXPECT_EQ(result.out, "") << "limit " << limit;
+      continue;
+    }
+    if (step == coarse) {
+      step = page;
+      limit -= coarse;
+      continue;
+    }
+    reached_main = true;
+    complete_in_a_row = end == ending::COMPLETE ? complete_in_a_row + 1 : 0;
+  }
+  EXPECT_EQ(complete_in_a_row, 64) << "no complete run below " << limit;
+}
+
 // Address-space limits (prlimit --as) from below what the C library's own
 // start-up needs to past every allocation of a complete run, with the C
 // heap's default top padding and with none. A run that reaches main ends
@@ -186,55 +236,16 @@ TEST(Frame, WritesPastTheFileSizeLimitFailAsDeviceErrors) {
 // and status 1, also when the C heap has nothing left to raise it with.
 // Below some limit the C library dies in its start-up, before main: no
 // fault handler exists yet, so it dies by a signal or with the library's own
-// message. Such deaths must all lie below every limit at which main ran.
+// message.
 TEST(Frame, AnAddressSpaceLimitEndsWithTheOutputOrTheHeapReport) {
 #if OSTRAND_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
 #endif
   const run_result complete = run_program(program, complete_input);
   ASSERT_EQ(complete.status, 0);
-  const std::string exhausted = "\nraised STORAGE_ERROR : heap exhausted\n";
-  constexpr std::uint64_t page = 4096;
-  constexpr std::uint64_t coarse = 16 * page;
-  constexpr std::uint64_t ceiling = std::uint64_t{1} << 30;
-
   for (const char* tunables : {"", "glibc.malloc.top_pad=0"}) {
     SCOPED_TRACE(tunables);
-    run_options options;
-    options.environment = {std::string("GLIBC_TUNABLES=") + tunables};
-    std::uint64_t step = coarse;
-    std::uint64_t first_main = 0;
-    int completed_in_a_row = 0;
-    std::uint64_t limit = 256 * 1024;
-    for (; completed_in_a_row < 64 && limit < ceiling; limit += step) {
-      options.address_space_limit = limit;
-      const run_result result = run_program(program, complete_input, options);
-      const bool completed = result.status == 0 && result.out == complete.out &&
-                             result.err.empty();
-      const bool exhausted_heap = result.status == 1 &&
-                                  result.err == exhausted &&
-                                  complete.out.starts_with(result.out);
-      if (!completed && !exhausted_heap) {
-        // Dead before main: nothing written by the program.
-        EXPECT_EQ(first_main, 0U)
-            << "limit " << limit << " status " << result.status << " signal "
-            << result.signal << " err " << result.err;
-        EXPECT_EQ(result.out, "") << "limit " << limit;
-        continue;
-      }
-      if (first_main == 0) {
-        // Walk back to the start-up's edge and cross it page by page.
-        first_main = limit;
-        if (step == coarse && limit > coarse) {
-          first_main = 0;
-          limit -= coarse;
-          step = page;
-          continue;
-        }
-      }
-      completed_in_a_row = completed ? completed_in_a_row + 1 : 0;
-    }
-    EXPECT_EQ(completed_in_a_row, 64) << "no complete run below " << limit;
+    sweep_address_space(complete.out, tunables);
   }
 }
 
