@@ -12,6 +12,7 @@
 #include "textio/internal/img_int.h"
 #include "textio/internal/val_int.h"
 
+namespace ostrand {
 namespace {
 
 namespace internal = integer_text_io::internal;
@@ -105,10 +106,11 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
+}  // namespace ostrand
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  ratio_reporter reporter;
+  ostrand::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio of CPU time per call (below 1: ours is faster)\n");
   reporter.print_ratio("convert_scan_integer", "convert_from_chars");

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <new>
 
-#include "runtime/exceptions.h"
-#include "runtime/memory.h"
+#include "core/exceptions.h"
+#include "core/memory.h"
 #include "textio/integer_text_io.h"
 #include "textio/text_io.h"
 
-namespace dialogue {
+namespace ostrand::dialogue {
 namespace {
 
 struct cell {
@@ -92,4 +92,4 @@ void ostrand() {
   text_io::put_line("This program has ended successfully.");
 }
 
-}  // namespace dialogue
+}  // namespace ostrand::dialogue

@@ -3,12 +3,12 @@
 #ifndef OSTRAND_DIALOGUE_OSTRAND_H_
 #define OSTRAND_DIALOGUE_OSTRAND_H_
 
-namespace dialogue {
+namespace ostrand::dialogue {
 
 // Runs the whole dialogue on the current input and output. A malformed first
 // read of an entry gets one retry; any other condition leaves it.
 void ostrand();
 
-}  // namespace dialogue
+}  // namespace ostrand::dialogue
 
 #endif  // OSTRAND_DIALOGUE_OSTRAND_H_

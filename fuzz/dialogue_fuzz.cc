@@ -13,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exceptions.h"
+#include "core/internal/memory.h"
+#include "core/memory.h"
 #include "dialogue/ostrand.h"
-#include "runtime/exceptions.h"
-#include "runtime/memory.h"
 #include "textio/text_io.h"
 
+namespace ostrand {
 namespace {
 
 constexpr std::string_view banner =
@@ -139,3 +141,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   release_blocks();
   return 0;
 }
+
+}  // namespace ostrand

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/exceptions.h"
 #include "fuzz/literal_oracle.h"
-#include "runtime/exceptions.h"
 #include "textio/integer_text_io.h"
 
+namespace ostrand {
 namespace {
 
 constexpr int reads_per_input = 8;
@@ -84,3 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::fclose(stream);
   return 0;
 }
+
+}  // namespace ostrand

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fuzz {
+namespace ostrand::fuzz {
 namespace {
 
 using big = std::vector<std::uint32_t>;
@@ -210,4 +210,4 @@ expected_read expect_read(std::string_view input, position before,
   return expected;
 }
 
-}  // namespace fuzz
+}  // namespace ostrand::fuzz

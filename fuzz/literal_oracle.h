@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace fuzz {
+namespace ostrand::fuzz {
 
 enum class read_outcome {
   VALUE,
@@ -35,6 +35,6 @@ struct expected_read {
 expected_read expect_read(std::string_view input, position before,
                           bool regular_file);
 
-}  // namespace fuzz
+}  // namespace ostrand::fuzz
 
 #endif  // OSTRAND_FUZZ_LITERAL_ORACLE_H_

@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/process.h"
 
+namespace ostrand {
 namespace {
 
 using testing_support::input_kind;
@@ -278,3 +279,4 @@ TEST(Dialogue, SavedFuzzInputsEndCleanly) {
 }
 
 }  // namespace
+}  // namespace ostrand

@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/process.h"
 
+namespace ostrand {
 namespace {
 
 using testing_support::output_kind;
@@ -250,3 +251,4 @@ TEST(Frame, AnAddressSpaceLimitEndsWithTheOutputOrTheHeapReport) {
 }
 
 }  // namespace
+}  // namespace ostrand

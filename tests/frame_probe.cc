@@ -12,11 +12,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/finalization.h"
-#include "runtime/frame.h"
-#include "runtime/report.h"
+#include "core/finalization.h"
+#include "frame/report.h"
+#include "frame/shutdown.h"
+#include "frame/startup.h"
 #include "textio/text_io.h"
 
+namespace ostrand {
 namespace {
 
 class failing_finalizer final : public rt::finalizable {
@@ -78,7 +80,10 @@ __attribute__((no_sanitize("undefined"))) void misaligned_access() {
   inject(SIGBUS, BUS_ADRALN);
 }
 
-void act(const std::string& action) {
+const char* chosen_action = "";
+
+void act() {
+  const std::string action = chosen_action;
   text_io::put(text_io::standard_out, "abc");
   if (action == "long-message")
     rt::raise_exception(rt::PROGRAM_ERROR, std::string(250, 'm'));
@@ -123,16 +128,12 @@ void act(const std::string& action) {
 }
 
 }  // namespace
+}  // namespace ostrand
+
+using ostrand::act;
+using ostrand::chosen_action;
 
 int main(int argc, char** argv, char** envp) {
-  rt::record_arguments(argc, argv, envp);
-  rt::initialize();
-  try {
-    rt::initialize_units();
-    act(argc > 1 ? argv[1] : "");
-    rt::finalize_units();
-  } catch (...) {
-    rt::unhandled_exception_terminate();
-  }
-  return rt::exit_status;
+  chosen_action = argc > 1 ? argv[1] : "";
+  return ostrand::rt::run_main(argc, argv, envp, act);
 }

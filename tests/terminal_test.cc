@@ -12,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/process.h"
 
+namespace ostrand {
 namespace {
 
 using namespace std::chrono_literals;
@@ -177,3 +178,4 @@ TEST(Terminal, SignalsFromOutsideEndTheProgramWithoutAReport) {
 }
 
 }  // namespace
+}  // namespace ostrand

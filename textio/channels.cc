@@ -2,12 +2,12 @@
 // open channels, closing, and the accessors.
 #include <sys/stat.h>
 
-#include "runtime/exceptions.h"
-#include "runtime/finalization.h"
+#include "core/exceptions.h"
+#include "core/finalization.h"
 #include "textio/internal/primitives.h"
 #include "textio/text_io.h"
 
-namespace text_io {
+namespace ostrand::text_io {
 
 using internal::check_file_open;
 
@@ -78,15 +78,15 @@ void initialize_standard_channels() {
   current_out = standard_out;
   current_err = standard_err;
 
-  open_system_channel(standard_in, stdin, in_name, IN_FILE);
-  open_system_channel(standard_out, stdout, out_name, OUT_FILE);
-  open_system_channel(standard_err, stderr, err_name, OUT_FILE);
+  internal::open_system_channel(standard_in, stdin, in_name, IN_FILE);
+  internal::open_system_channel(standard_out, stdout, out_name, OUT_FILE);
+  internal::open_system_channel(standard_err, stderr, err_name, OUT_FILE);
   internal::make_unbuffered(standard_out);
   internal::make_unbuffered(standard_err);
 }
 
-void open_system_channel(text_afcb* file, std::FILE* stream, const char* name,
-                         file_mode mode) {
+void internal::open_system_channel(text_afcb* file, std::FILE* stream,
+                                   const char* name, file_mode mode) {
   file->stream = stream;
   file->name = name;
   file->form = "";
@@ -106,7 +106,7 @@ void close(text_afcb* file) {
 
   int close_result = 0;
   if (!file->is_system_file && file->stream != nullptr &&
-      (file->shared_status != YES || !stream_shared(file)))
+      (file->shared_status != shared_status_type::YES || !stream_shared(file)))
     close_result = std::fclose(file->stream);
   unchain_file(file);
   if (!file->is_system_file) file->stream = nullptr;
@@ -186,4 +186,4 @@ void check_write_status(const text_afcb* file) {
     rt::raise_with_location_and_msg(rt::MODE_ERROR, "s-fileio", 189);
 }
 
-}  // namespace text_io
+}  // namespace ostrand::text_io

@@ -13,11 +13,11 @@
 
 #include <cstdio>
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 #include "textio/internal/primitives.h"
 #include "textio/internal/val_util.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 namespace {
 
 constexpr std::size_t max_run_digits = 40;
@@ -166,4 +166,4 @@ void check_on_one_line(text_afcb* file, std::size_t length) {
     text_io::new_line(file, 1);
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

@@ -2,7 +2,7 @@
 
 #include "textio/internal/img_wiu.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
                                      int width, char* image,
@@ -18,4 +18,4 @@ std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
   return index;
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

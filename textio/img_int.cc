@@ -7,7 +7,7 @@
 #include "textio/internal/img_biu.h"
 #include "textio/internal/img_wiu.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 namespace {
 
 std::uint32_t magnitude(std::int32_t value) {
@@ -53,4 +53,4 @@ std::size_t set_image_based_integer(std::int32_t value, std::uint32_t base,
   return end;
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

@@ -1,6 +1,6 @@
 #include "textio/internal/img_wiu.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 namespace {
 
 constexpr char digit_chars[] = "0123456789ABCDEF";
@@ -36,4 +36,4 @@ std::size_t set_image_width_unsigned(std::uint32_t value, int width,
   return set_digits(value, 10, image, index);
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

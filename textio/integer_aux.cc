@@ -3,7 +3,7 @@
 #include "textio/internal/img_int.h"
 #include "textio/internal/val_int.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 namespace {
 
 // The image buffer: the widest field asked for, which is also far more than
@@ -53,4 +53,4 @@ void put_int(text_afcb* file, std::int32_t item, int width,
   put_item(file, {image, length});
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

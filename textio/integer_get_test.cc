@@ -10,6 +10,7 @@
 #include "tests/support/condition_testing.h"
 #include "textio/integer_text_io.h"
 
+namespace ostrand {
 namespace {
 
 using testing_support::input_channel;
@@ -215,3 +216,4 @@ TEST(IntegerGet, WidthReadsAFieldOfTheLine) {
 }
 
 }  // namespace
+}  // namespace ostrand

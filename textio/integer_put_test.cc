@@ -7,6 +7,7 @@
 #include "tests/support/condition_testing.h"
 #include "textio/integer_text_io.h"
 
+namespace ostrand {
 namespace {
 
 using testing_support::output_channel;
@@ -107,3 +108,4 @@ TEST(IntegerPut, FailedWriteIsADeviceError) {
 }
 
 }  // namespace
+}  // namespace ostrand

@@ -2,10 +2,10 @@
 // DATA_ERROR here and only here.
 #include "textio/integer_text_io.h"
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 #include "textio/internal/integer_aux.h"
 
-namespace integer_text_io {
+namespace ostrand::integer_text_io {
 
 int default_width = 11;
 int default_base = 10;
@@ -49,4 +49,4 @@ void put(text_io::text_afcb* file, std::int32_t item, int width, int base) {
   internal::put_int(file, item, width, static_cast<std::uint32_t>(base));
 }
 
-}  // namespace integer_text_io
+}  // namespace ostrand::integer_text_io

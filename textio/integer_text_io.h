@@ -7,7 +7,7 @@
 
 #include "textio/text_io.h"
 
-namespace integer_text_io {
+namespace ostrand::integer_text_io {
 
 // Field width and base of the dialogue's output; nothing changes them.
 extern int default_width;
@@ -34,6 +34,6 @@ void put(std::int32_t item, int width = default_width, int base = default_base);
 void put(text_io::text_afcb* file, std::int32_t item, int width = default_width,
          int base = default_base);
 
-}  // namespace integer_text_io
+}  // namespace ostrand::integer_text_io
 
 #endif  // OSTRAND_TEXTIO_INTEGER_TEXT_IO_H_

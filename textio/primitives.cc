@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 
-namespace text_io::internal {
+namespace ostrand::text_io::internal {
 
 int end_of_input(text_afcb* file) {
   if (std::ferror(file->stream) != 0)
@@ -45,4 +45,4 @@ void make_unbuffered(text_afcb* file) {
   std::setvbuf(file->stream, nullptr, _IONBF, 0);
 }
 
-}  // namespace text_io::internal
+}  // namespace ostrand::text_io::internal

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/exceptions.h"
 #include "gtest/gtest.h"
-#include "runtime/exceptions.h"
 #include "textio/text_io.h"
 
+namespace ostrand {
 namespace {
 
 using text_io::text_afcb;
@@ -30,7 +31,7 @@ void require_bound(const text_afcb* file, std::FILE* stream, const char* name,
   REQUIRE(file->mode == mode);
   REQUIRE(file->is_system_file && file->is_text_file);
   REQUIRE(!file->is_temporary_file);
-  REQUIRE(file->shared_status == text_io::YES);
+  REQUIRE(file->shared_status == text_io::shared_status_type::YES);
   REQUIRE(file->access_method == 'T');
   REQUIRE(file->self == file);
   REQUIRE(file->page == 1 && file->line == 1 && file->col == 1);
@@ -84,3 +85,4 @@ TEST(StandardChannels, AfterShutdownTheFormsWithoutAChannelFail) {
 }
 
 }  // namespace
+}  // namespace ostrand

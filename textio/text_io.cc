@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 #include "textio/internal/primitives.h"
 
-namespace text_io {
+namespace ostrand::text_io {
 
 using internal::eof;
 using internal::line_mark;
@@ -192,4 +192,4 @@ void flush(text_afcb* file) {
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "s-fileio", 394);
 }
 
-}  // namespace text_io
+}  // namespace ostrand::text_io

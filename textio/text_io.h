@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace text_io {
+namespace ostrand::text_io {
 
 enum file_mode : std::uint8_t {
   IN_FILE = 0,
@@ -18,7 +18,7 @@ enum file_mode : std::uint8_t {
   APPEND_FILE = 3,
 };
 
-enum shared_status_type : std::uint8_t { YES = 0, NO = 1, NONE = 2 };
+enum class shared_status_type : std::uint8_t { YES = 0, NO = 1, NONE = 2 };
 
 // An open text channel. A handle is a pointer to one; null means not open.
 struct text_afcb {
@@ -30,7 +30,7 @@ struct text_afcb {
   bool is_temporary_file = false;
   bool is_system_file = false;  // close leaves the stream open
   bool is_text_file = false;
-  shared_status_type shared_status = YES;
+  shared_status_type shared_status = shared_status_type::YES;
   char access_method = '\0';
   text_afcb* next = nullptr;  // the chain open_files
   text_afcb* prev = nullptr;
@@ -69,11 +69,6 @@ void initialize_file_layer();
 // stdin, stdout and stderr, chains them and makes stdout and stderr
 // unbuffered.
 void initialize_standard_channels();
-
-// Binds `file` to `stream` as a system channel in `mode` (the regular-file
-// test decides is_regular_file) and adds it to open_files.
-void open_system_channel(text_afcb* file, std::FILE* stream, const char* name,
-                         file_mode mode);
 
 // Returns the next character, passing over line marks and, on a regular
 // file, page marks; raises END_ERROR "a-textio:409" at end of input.
@@ -153,6 +148,6 @@ inline text_afcb* standard_error() { return standard_err; }
 void check_read_status(const text_afcb* file);
 void check_write_status(const text_afcb* file);
 
-}  // namespace text_io
+}  // namespace ostrand::text_io
 
 #endif  // OSTRAND_TEXTIO_TEXT_IO_H_

@@ -13,7 +13,9 @@
 #include "tests/support/channel_testing.h"
 #include "tests/support/condition_testing.h"
 #include "textio/integer_text_io.h"
+#include "textio/internal/primitives.h"
 
+namespace ostrand {
 namespace {
 
 using testing_support::input_channel;
@@ -332,10 +334,10 @@ TEST(TextClose, FinalizeClosesTheChainFromItsHead) {
   output_channel second;
   text_io::text_afcb* const saved_chain = text_io::open_files;
   text_io::open_files = nullptr;
-  text_io::open_system_channel(first.file(), first.file()->stream, "first",
-                               text_io::OUT_FILE);
-  text_io::open_system_channel(second.file(), second.file()->stream, "second",
-                               text_io::OUT_FILE);
+  text_io::internal::open_system_channel(first.file(), first.file()->stream,
+                                         "first", text_io::OUT_FILE);
+  text_io::internal::open_system_channel(second.file(), second.file()->stream,
+                                         "second", text_io::OUT_FILE);
   EXPECT_EQ(text_io::open_files, second.file());
   EXPECT_EQ(second.file()->next, first.file());
   EXPECT_EQ(first.file()->prev, second.file());
@@ -354,8 +356,8 @@ TEST(TextClose, FailedCloseOfAFileIsADeviceError) {
   text_io::text_afcb file;
   text_io::text_afcb* const saved_chain = text_io::open_files;
   text_io::open_files = nullptr;
-  text_io::open_system_channel(&file, std::fopen("/dev/full", "w"), "full",
-                               text_io::OUT_FILE);
+  text_io::internal::open_system_channel(&file, std::fopen("/dev/full", "w"),
+                                         "full", text_io::OUT_FILE);
   file.is_system_file = false;
   text_io::put(&file, "abc");  // buffered: the failure shows at fclose
   EXPECT_CONDITION(text_io::close(&file), rt::DEVICE_ERROR, "s-fileio:272");
@@ -404,3 +406,4 @@ TEST(TextCounters, StopAtTheLargestCount) {
 }
 
 }  // namespace
+}  // namespace ostrand

@@ -3,7 +3,7 @@
 #include "textio/internal/val_uns.h"
 #include "textio/internal/val_util.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 namespace {
 
 // The magnitude of the most negative Integer.
@@ -34,4 +34,4 @@ std::int32_t scan_integer(std::string_view text, std::size_t& pos) {
   bad_value();
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

@@ -7,7 +7,7 @@
 
 #include "textio/internal/val_util.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 namespace {
 
 constexpr std::uint32_t max_unsigned =
@@ -113,4 +113,4 @@ std::uint32_t scan_raw_unsigned(std::string_view text, std::size_t& pos) {
   return value;
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

@@ -1,8 +1,8 @@
 #include "textio/internal/val_util.h"
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 namespace {
 
 // The largest exponent that still takes another digit.
@@ -44,4 +44,4 @@ std::int32_t scan_exponent(std::string_view text, std::size_t& pos) {
   return exponent;
 }
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal

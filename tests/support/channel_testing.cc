@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace testing_support {
+namespace ostrand::testing_support {
 namespace {
 
 std::FILE* stream_holding(std::string_view bytes, stream_kind kind) {
@@ -64,4 +64,4 @@ std::string output_channel::written() {
   return bytes;
 }
 
-}  // namespace testing_support
+}  // namespace ostrand::testing_support

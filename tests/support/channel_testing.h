@@ -9,7 +9,7 @@
 
 #include "textio/text_io.h"
 
-namespace testing_support {
+namespace ostrand::testing_support {
 
 enum class stream_kind { REGULAR_FILE, PIPE };
 
@@ -47,6 +47,6 @@ class output_channel {
   text_io::text_afcb file_;
 };
 
-}  // namespace testing_support
+}  // namespace ostrand::testing_support
 
 #endif  // OSTRAND_TESTS_SUPPORT_CHANNEL_TESTING_H_

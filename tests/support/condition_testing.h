@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "core/exceptions.h"
 #include "gtest/gtest.h"
-#include "runtime/exceptions.h"
 
 #define EXPECT_CONDITION(statement, expected_kind, expected_message)   \
   do {                                                                 \

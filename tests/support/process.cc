@@ -15,7 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace testing_support {
+namespace ostrand::testing_support {
 namespace {
 
 void check(bool ok, const char* what) {
@@ -236,4 +236,4 @@ run_result run_program(const std::string& path, std::string_view input,
   return result;
 }
 
-}  // namespace testing_support
+}  // namespace ostrand::testing_support

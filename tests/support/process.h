@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testing_support {
+namespace ostrand::testing_support {
 
 enum class input_kind { REGULAR_FILE, PIPE, CLOSED, DIRECTORY };
 // PACKETS: a packet socket, so that each write the child makes on standard
@@ -71,6 +71,6 @@ class temp_file {
   std::string path_;
 };
 
-}  // namespace testing_support
+}  // namespace ostrand::testing_support
 
 #endif  // OSTRAND_TESTS_SUPPORT_PROCESS_H_

@@ -10,7 +10,7 @@
 
 #include "textio/text_io.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 using text_io::text_afcb;
 
@@ -69,6 +69,6 @@ void put_item(text_afcb* file, std::string_view image);
 // it would not fit on the current one.
 void check_on_one_line(text_afcb* file, std::size_t length);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_GENERIC_AUX_H_

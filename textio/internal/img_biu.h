@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 // Writes `value` as the base in decimal, '#', its digits in `base` (2 to 16)
 // and '#', blanks on the left to fill `width`; returns the index after it.
 std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
                                      int width, char* image, std::size_t index);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_IMG_BIU_H_

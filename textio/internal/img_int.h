@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 // "-" for a negative value, then the decimal digits; no blank, no leading
 // zero. Returns the index after the image.
@@ -20,6 +20,6 @@ std::size_t set_image_width_integer(std::int32_t value, int width, char* image,
 std::size_t set_image_based_integer(std::int32_t value, std::uint32_t base,
                                     int width, char* image, std::size_t index);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_IMG_INT_H_

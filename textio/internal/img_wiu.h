@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 // Image builders write from image[index] on and return the index after the
 // last character written. The caller's buffer holds max(width, longest
@@ -26,6 +26,6 @@ std::size_t set_image_width_unsigned(std::uint32_t value, int width,
 // Writes `count` blanks (none when count is not positive).
 std::size_t set_blanks(int count, char* image, std::size_t index);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_IMG_WIU_H_

@@ -6,7 +6,7 @@
 
 #include "textio/internal/generic_aux.h"
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 // Stores one literal's characters from the channel: sign, digits, a based
 // part, an exponent; the first character that does not fit stays unread.
@@ -20,6 +20,6 @@ std::int32_t get_int(text_afcb* file, int width);
 // Writes the image of `item` in `base`, right-aligned in `width`.
 void put_int(text_afcb* file, std::int32_t item, int width, std::uint32_t base);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_INTEGER_AUX_H_

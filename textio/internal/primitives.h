@@ -10,7 +10,7 @@
 
 #include "textio/text_io.h"
 
-namespace text_io::internal {
+namespace ostrand::text_io::internal {
 
 inline constexpr int eof = EOF;
 inline constexpr char line_mark = '\n';
@@ -47,6 +47,11 @@ void putc(int c, text_afcb* file);
 // Writes `size` bytes in one block; raises DEVICE_ERROR "s-fileio:1083".
 void write_buf(text_afcb* file, const char* bytes, std::size_t size);
 
+// Binds `file` to `stream` as a system channel in `mode` (the regular-file
+// test decides is_regular_file) and adds it to open_files.
+void open_system_channel(text_afcb* file, std::FILE* stream, const char* name,
+                         file_mode mode);
+
 // Raises STATUS_ERROR "s-fileio:163" for a null handle.
 void check_file_open(const text_afcb* file);
 
@@ -56,6 +61,6 @@ void chain_file(text_afcb* file);
 // Switches the channel's stream to no buffering.
 void make_unbuffered(text_afcb* file);
 
-}  // namespace text_io::internal
+}  // namespace ostrand::text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 // Given `pos` at the start of a literal, returns its sign: true for "-";
 // moves `pos` to the first digit. Raises CONSTRAINT_ERROR when nothing is
@@ -18,6 +18,6 @@ bool scan_sign(std::string_view text, std::size_t& pos);
 // 2147483647.
 std::int32_t scan_integer(std::string_view text, std::size_t& pos);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_VAL_INT_H_

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 // Given `pos` on a decimal digit, converts the digits, a based part and an
 // exponent, moving `pos` past what it used; raises CONSTRAINT_ERROR when the
@@ -14,6 +14,6 @@ namespace integer_text_io::internal {
 // not closed, or an underscore has no digit after it.
 std::uint32_t scan_raw_unsigned(std::string_view text, std::size_t& pos);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_VAL_UNS_H_

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace integer_text_io::internal {
+namespace ostrand::integer_text_io::internal {
 
 // Value of a character as an extended digit; no_digit (16) for any other
 // character, so that `d >= base` alone rejects it.
@@ -44,6 +44,6 @@ std::size_t scan_underscore(std::string_view text, std::size_t pos,
 // exponent is negative. Digits past 214748363 no longer change it.
 std::int32_t scan_exponent(std::string_view text, std::size_t& pos);
 
-}  // namespace integer_text_io::internal
+}  // namespace ostrand::integer_text_io::internal
 
 #endif  // OSTRAND_TEXTIO_INTERNAL_VAL_UTIL_H_

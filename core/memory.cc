@@ -1,14 +1,15 @@
 // The capped heap. All budget arithmetic is done in 64 bits and saturates, so
 // no cap, request or block size can wrap the budget around.
-#include "runtime/memory.h"
+#include "core/memory.h"
 
 #include <malloc.h>
 
 #include <cstdlib>
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
+#include "core/internal/memory.h"
 
-namespace memory {
+namespace ostrand::memory {
 namespace {
 
 constexpr std::uint32_t margin = 4096;
@@ -103,4 +104,4 @@ void* realloc(void* address, std::uint32_t size) {
   return block;
 }
 
-}  // namespace memory
+}  // namespace ostrand::memory

@@ -1,14 +1,17 @@
-#include "runtime/frame.h"
+// Start-up in its fixed order: the floating-point unit and the fault
+// handler first, then the first heap request, the finalisation list and the
+// standard channels.
+#include "frame/startup.h"
 
 #include <cfenv>
-#include <cstdlib>
 
-#include "runtime/fault.h"
-#include "runtime/finalization.h"
-#include "runtime/memory.h"
+#include "core/memory.h"
+#include "frame/fault.h"
+#include "frame/report.h"
+#include "frame/shutdown.h"
 #include "textio/text_io.h"
 
-namespace rt {
+namespace ostrand::rt {
 namespace {
 
 // The first chunk of the secondary stack: 10240 bytes and a header of four
@@ -29,9 +32,6 @@ void* secondary_stack = nullptr;
 
 }  // namespace
 
-std::int32_t exit_status = 0;
-bool runtime_finalized = false;
-
 void record_arguments(int argc, char** argv, char** envp) {
   arguments.count = argc;
   arguments.vector = argv;
@@ -51,16 +51,17 @@ void initialize_units() {
   text_io::initialize_standard_channels();
 }
 
-void finalize_units() {
-  if (runtime_finalized) return;
-  runtime_finalized = true;
-  finalize_global_list();
+int run_main(int argc, char** argv, char** envp, void (*program)()) {
+  record_arguments(argc, argv, envp);
+  initialize();
+  try {
+    initialize_units();
+    program();
+    finalize_units();
+  } catch (...) {
+    unhandled_exception_terminate();
+  }
+  return exit_status();
 }
 
-void set_exit_status(std::int32_t status) { exit_status = status; }
-
-void unhandled_terminate() { os_exit(1); }
-
-void os_exit(std::int32_t status) { std::exit(status); }
-
-}  // namespace rt
+}  // namespace ostrand::rt

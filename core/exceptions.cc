@@ -1,11 +1,11 @@
 // Forming condition messages and raising conditions. Raising writes nothing
 // anywhere: the record is filled and thrown.
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace rt {
+namespace ostrand::rt {
 namespace {
 
 // Appends characters of `text` up to its NUL or until the message is full.
@@ -99,4 +99,4 @@ void rcheck_04(const char* location, int line) {
   raise_constraint_error_msg(location, line, "explicit raise");
 }
 
-}  // namespace rt
+}  // namespace ostrand::rt

@@ -1,15 +1,17 @@
 // The capped heap's arithmetic. The usable size of every block is fixed by
 // a test seam, so the budget after each request is exact on any C heap.
-#include "runtime/memory.h"
+#include "core/internal/memory.h"
 
 #include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "core/memory.h"
 #include "gtest/gtest.h"
 #include "tests/support/condition_testing.h"
 
+namespace ostrand {
 namespace {
 
 constexpr std::uint32_t no_cap = 4294967295u;
@@ -164,3 +166,4 @@ TEST(HeapExhausted, WhenTheCHeapHasNoBlock) {
 }
 
 }  // namespace
+}  // namespace ostrand

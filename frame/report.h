@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 
-namespace rt {
+namespace ostrand::rt {
 
 // Called in a catch-all handler around the whole program: copies the
 // condition being handled (any other C++ exception becomes PROGRAM_ERROR)
@@ -25,6 +25,6 @@ namespace rt {
 // characters; write failures are not detected.
 void to_stderr(std::string_view text);
 
-}  // namespace rt
+}  // namespace ostrand::rt
 
 #endif  // OSTRAND_RUNTIME_REPORT_H_

@@ -3,7 +3,7 @@
 #ifndef OSTRAND_RUNTIME_FINALIZATION_H_
 #define OSTRAND_RUNTIME_FINALIZATION_H_
 
-namespace rt {
+namespace ostrand::rt {
 
 // An object with shutdown work. It is linked into the list through itself,
 // so registering needs no storage.
@@ -31,6 +31,6 @@ void register_final(finalizable& object);
 // that message is empty.
 void finalize_global_list();
 
-}  // namespace rt
+}  // namespace ostrand::rt
 
 #endif  // OSTRAND_RUNTIME_FINALIZATION_H_

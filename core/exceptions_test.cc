@@ -1,11 +1,12 @@
 // Condition kinds and the message rules of every way of raising.
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 
 #include <string>
 
 #include "gtest/gtest.h"
 #include "tests/support/condition_testing.h"
 
+namespace ostrand {
 namespace {
 
 TEST(Kinds, FullNamesCountTheirNul) {
@@ -83,3 +84,4 @@ TEST(Raising, SavedCopyOutlivesLaterConditions) {
 }
 
 }  // namespace
+}  // namespace ostrand

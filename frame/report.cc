@@ -1,11 +1,11 @@
-#include "runtime/report.h"
+#include "frame/report.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "runtime/frame.h"
+#include "frame/shutdown.h"
 
-namespace rt {
+namespace ostrand::rt {
 namespace {
 
 // One byte on the C standard error stream; a failed write is not detected.
@@ -68,4 +68,4 @@ void last_chance_handler(const exception_occurrence& occurrence) {
   unhandled_terminate();
 }
 
-}  // namespace rt
+}  // namespace ostrand::rt

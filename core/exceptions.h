@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace rt {
+namespace ostrand::rt {
 
 // A kind of condition. Its identity is its address; `name_length` counts the
 // terminating NUL of `full_name`, as the report expects.
@@ -97,6 +97,6 @@ bool raise_lacks_storage();
 // Raises CONSTRAINT_ERROR for a failed check: "location:line explicit raise".
 [[noreturn]] void rcheck_04(const char* location, int line);
 
-}  // namespace rt
+}  // namespace ostrand::rt
 
 #endif  // OSTRAND_RUNTIME_EXCEPTIONS_H_

@@ -1,10 +1,10 @@
-#include "runtime/finalization.h"
+#include "core/finalization.h"
 
 #include <string_view>
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 
-namespace rt {
+namespace ostrand::rt {
 namespace {
 
 finalizable* global_final_list = nullptr;
@@ -44,4 +44,4 @@ void finalize_global_list() {
   if (first.id != nullptr) raise_finalization_failure(first);
 }
 
-}  // namespace rt
+}  // namespace ostrand::rt

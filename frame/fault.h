@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "runtime/exceptions.h"
+#include "core/exceptions.h"
 
-namespace rt {
+namespace ostrand::rt {
 
 // The kind and message that a fault becomes.
 struct fault_condition {
@@ -29,6 +29,6 @@ fault_condition classify_fault(int signal, int code, bool near_stack);
 // fails as DEVICE_ERROR.
 void install_fault_handler();
 
-}  // namespace rt
+}  // namespace ostrand::rt
 
 #endif  // OSTRAND_RUNTIME_FAULT_H_

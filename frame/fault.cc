@@ -1,4 +1,4 @@
-#include "runtime/fault.h"
+#include "frame/fault.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -7,9 +7,9 @@
 
 #include <exception>
 
-#include "runtime/report.h"
+#include "frame/report.h"
 
-namespace rt {
+namespace ostrand::rt {
 namespace {
 
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
@@ -173,4 +173,4 @@ void install_fault_handler() {
   std::set_terminate(terminate_handler);
 }
 
-}  // namespace rt
+}  // namespace ostrand::rt

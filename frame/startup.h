@@ -1,0 +1,30 @@
+// The start of the process around the dialogue, in a fixed order: main
+// records its arguments, calls initialize, then initialize_units.
+#ifndef OSTRAND_FRAME_STARTUP_H_
+#define OSTRAND_FRAME_STARTUP_H_
+
+namespace ostrand::rt {
+
+// main, in its order: records the arguments, initialize, initialize_units,
+// `program` once, finalize_units; returns exit_status. A condition that
+// leaves any of them ends the process through the unhandled-error report
+// with status 1.
+int run_main(int argc, char** argv, char** envp, void (*program)());
+
+// Records the process arguments; nothing reads them.
+void record_arguments(int argc, char** argv, char** envp);
+
+// Resets the floating-point unit (exceptions masked, rounding to nearest)
+// and installs the fault handler that turns processor faults into the
+// unhandled-error report.
+void initialize();
+void init_float();
+
+// Reserves the first 10256 bytes of the program heap (this reads the heap
+// cap and may raise STORAGE_ERROR), registers the file layer's shutdown and
+// opens the three standard channels.
+void initialize_units();
+
+}  // namespace ostrand::rt
+
+#endif  // OSTRAND_FRAME_STARTUP_H_
