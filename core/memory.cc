@@ -2,12 +2,11 @@
 // no cap, request or block size can wrap the budget around.
 #include "core/memory.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 
 #include "core/exceptions.h"
 #include "core/internal/memory.h"
+#include "platform_io.h"
 
 namespace ostrand::memory {
 namespace {
@@ -57,7 +56,7 @@ void credit(std::size_t size) {
 }  // namespace
 
 std::uint32_t available_memory = 0;
-usable_size_function usable_size = malloc_usable_size;
+usable_size_function usable_size = platform::usable_size;
 
 std::uint32_t budget_for_limit(const char* limit_text) {
   if (limit_text == nullptr) return static_cast<std::uint32_t>(no_cap);

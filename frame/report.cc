@@ -4,13 +4,14 @@
 #include <exception>
 
 #include "frame/shutdown.h"
+#include "platform_io.h"
 
 namespace ostrand::rt {
 namespace {
 
 // One byte on the C standard error stream; a failed write is not detected.
 void put_char_stderr(char c) {
-  std::fputc(static_cast<unsigned char>(c), stderr);
+  platform::write_byte(static_cast<unsigned char>(c), stderr);
 }
 
 // The condition being handled, as a record of its own.

@@ -1,7 +1,5 @@
 // The channel records: the standard channels and their set-up, the chain of
 // open channels, closing, and the accessors.
-#include <sys/stat.h>
-
 #include "core/exceptions.h"
 #include "core/finalization.h"
 #include "textio/internal/primitives.h"
@@ -32,12 +30,6 @@ class file_io_clean_up final : public rt::finalizable {
   void finalize() override { text_io::finalize(); }
 };
 constinit file_io_clean_up file_io_clean_up_object;
-
-bool is_regular_file(std::FILE* stream) {
-  struct stat status;
-  return fstat(fileno(stream), &status) == 0 &&
-         (status.st_mode & S_IFMT) == S_IFREG;
-}
 
 // The channel's own part of closing: it stops being a current channel, and a
 // partial last line gets its line mark.
@@ -91,7 +83,7 @@ void internal::open_system_channel(text_afcb* file, std::FILE* stream,
   file->name = name;
   file->form = "";
   file->mode = mode;
-  file->is_regular_file = is_regular_file(stream);
+  file->is_regular_file = platform::is_regular_file(stream);
   file->is_temporary_file = false;
   file->is_system_file = true;
   file->is_text_file = true;

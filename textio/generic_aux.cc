@@ -22,6 +22,15 @@ namespace {
 
 constexpr std::size_t max_run_digits = 40;
 
+// The loader reads the channel's stream itself, with messages of its own.
+int getc(text_afcb* file) {
+  return text_io::internal::getc(file, {"a-tigeau", 101});
+}
+
+void ungetc(int c, text_afcb* file) {
+  text_io::internal::ungetc(c, file, {"a-tigeau", 471});
+}
+
 // Sign, three runs with a trailing underscore each, two delimiters, the
 // exponent letter and its sign: the longest short form fits the buffer.
 static_assert(1 + 3 * (max_run_digits + 1) + 2 + 1 + 1 <=
@@ -84,19 +93,6 @@ bool load_run(text_afcb* file, load_buffer& buffer, digit_test is_digit) {
 }
 
 }  // namespace
-
-int getc(text_afcb* file) {
-  const int c = std::fgetc(file->stream);
-  if (c == EOF && std::ferror(file->stream) != 0)
-    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-tigeau", 101);
-  return c;
-}
-
-void ungetc(int c, text_afcb* file) {
-  if (c == EOF) return;
-  if (std::ungetc(c, file->stream) == EOF)
-    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-tigeau", 471);
-}
 
 void store_char(text_afcb* file, int c, load_buffer& buffer) {
   text_io::internal::count_up(file->col);

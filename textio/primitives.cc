@@ -1,3 +1,4 @@
+// The byte primitives that are not inline, and the chain of open channels.
 #include "textio/internal/primitives.h"
 
 #include <cstdio>
@@ -6,26 +7,28 @@
 
 namespace ostrand::text_io::internal {
 
-int end_of_input(text_afcb* file) {
+int end_of_input(text_afcb* file, location failure) {
   if (std::ferror(file->stream) != 0)
-    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", 778);
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, failure.unit,
+                                    failure.line);
   return eof;
 }
 
-void ungetc(int c, text_afcb* file) {
+void ungetc(int c, text_afcb* file, location failure) {
   if (c == eof) return;
   if (std::ungetc(c, file->stream) == eof)
-    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", 1792);
+    rt::raise_with_location_and_msg(rt::DEVICE_ERROR, failure.unit,
+                                    failure.line);
 }
 
 void putc(int c, text_afcb* file) {
-  if (std::fputc(c, file->stream) == eof)
+  if (platform::write_byte(c, file->stream) == eof)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", 1194);
 }
 
 void write_buf(text_afcb* file, const char* bytes, std::size_t size) {
   if (size == 0) return;
-  if (std::fwrite(bytes, size, 1, file->stream) != 1)
+  if (platform::write_block(bytes, size, file->stream) != 1)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "s-fileio", 1083);
 }
 

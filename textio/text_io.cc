@@ -22,7 +22,8 @@ void put_char(text_afcb* file, char item, int failure_line) {
   check_write_status(file);
   if (file->line_length != unbounded && file->col > file->line_length)
     new_line(file, 1);
-  if (std::fputc(static_cast<unsigned char>(item), file->stream) == eof)
+  if (platform::write_byte(static_cast<unsigned char>(item), file->stream) ==
+      eof)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "a-textio", failure_line);
   internal::count_up(file->col);
 }

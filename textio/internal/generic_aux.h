@@ -1,6 +1,6 @@
 // Character-level field operations of numeric reading and writing: the
-// load buffer and its loaders, the stream's own read and push-back with
-// their messages, the end-of-field check and line placement of images.
+// load buffer and its loaders, the end-of-field check and line placement of
+// images.
 #ifndef OSTRAND_TEXTIO_INTERNAL_GENERIC_AUX_H_
 #define OSTRAND_TEXTIO_INTERNAL_GENERIC_AUX_H_
 
@@ -22,13 +22,6 @@ struct load_buffer {
 
   std::string_view loaded() const { return {text.data(), fill}; }
 };
-
-// Returns the next byte of the stream, or EOF; raises DEVICE_ERROR
-// "a-tigeau:101" on a read error.
-int getc(text_afcb* file);
-
-// Pushes `c` back (nothing for EOF); raises DEVICE_ERROR "a-tigeau:471".
-void ungetc(int c, text_afcb* file);
 
 // Whether `c` is a blank: space or horizontal tab.
 constexpr bool is_blank(int c) { return c == ' ' || c == '\t'; }

@@ -1,5 +1,6 @@
 // Byte primitives of the text channels: one C stream call each, no counter
-// touched, a failure raised as DEVICE_ERROR.
+// touched, a failure raised as DEVICE_ERROR with the location message of
+// the caller's choice (the channels and the integer loader each have theirs).
 #ifndef OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_
 #define OSTRAND_TEXTIO_INTERNAL_PRIMITIVES_H_
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform_io.h"
 #include "textio/text_io.h"
 
 namespace ostrand::text_io::internal {
@@ -25,21 +27,29 @@ inline void count_up(std::int32_t& counter, std::size_t count = 1) {
   counter = count < room ? counter + static_cast<std::int32_t>(count) : most;
 }
 
-// Raises DEVICE_ERROR "a-textio:778" when the stream's error indicator is
-// set; returns eof otherwise.
-int end_of_input(text_afcb* file);
+// Where a failure was detected: a unit and a line, as the location message
+// names them.
+struct location {
+  const char* unit;
+  int line;
+};
+
+// Raises DEVICE_ERROR `failure` when the stream's error indicator is set;
+// returns eof otherwise.
+int end_of_input(text_afcb* file, location failure);
 
 // Returns the next byte, or eof at end of input; raises DEVICE_ERROR
-// "a-textio:778" when the stream reports a read error. The program has one
-// thread, so the stream is read without taking its lock: this is the loop
-// that passes every empty line of the input.
-inline int getc(text_afcb* file) {
-  const int c = getc_unlocked(file->stream);
-  return c != eof ? c : end_of_input(file);
+// `failure` when the stream reports a read error. The stream is read
+// without its lock: this is the loop that passes every empty line of the
+// input and every character of a literal.
+inline int getc(text_afcb* file, location failure = {"a-textio", 778}) {
+  const int c = platform::read_byte(file->stream);
+  return c != eof ? c : end_of_input(file, failure);
 }
 
-// Pushes `c` back (nothing for eof); raises DEVICE_ERROR "a-textio:1792".
-void ungetc(int c, text_afcb* file);
+// Pushes `c` back (nothing for eof); raises DEVICE_ERROR `failure` when the
+// stream refuses it.
+void ungetc(int c, text_afcb* file, location failure = {"a-textio", 1792});
 
 // Writes one byte; raises DEVICE_ERROR "a-textio:1194".
 void putc(int c, text_afcb* file);
