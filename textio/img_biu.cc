@@ -1,3 +1,5 @@
+// The based image of an unsigned value in a field: the base in decimal, '#',
+// the digits in that base, '#'.
 #include "textio/internal/img_biu.h"
 
 #include "textio/internal/img_wiu.h"
@@ -5,15 +7,18 @@
 namespace ostrand::integer_text_io::internal {
 
 std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
-                                     int width, char* image,
-                                     std::size_t index) {
-  // base, '#', digits, '#'
-  const std::size_t length =
-      digit_count(base, 10) + 1 + digit_count(value, base) + 1;
-  index = set_blanks(width - static_cast<int>(length), image, index);
-  index = set_digits(base, 10, image, index);
+                                     int width, char* image, std::size_t index,
+                                     char sign) {
+  const digit_image base_digits(base, 10);
+  const digit_image digits(value, base);
+  const std::size_t length = (sign != '\0' ? 1 : 0) +
+                             base_digits.digits().size() + 1 +
+                             digits.digits().size() + 1;
+  index = set_padding(length, width, image, index);
+  if (sign != '\0') image[index++] = sign;
+  index = set_text(base_digits.digits(), image, index);
   image[index++] = '#';
-  index = set_digits(value, base, image, index);
+  index = set_text(digits.digits(), image, index);
   image[index++] = '#';
   return index;
 }

@@ -1,7 +1,6 @@
-// Signed images: the magnitude is imaged in a field one narrower after a
-// placeholder blank, and "-" replaces the blank just left of its first
-// character. The magnitude 0u - value needs no special case for the most
-// negative value.
+// Images of signed values: a negative value is its magnitude's image with
+// "-" directly in front, right-aligned in the same field. The magnitude
+// 0u - value needs no special case for the most negative value.
 #include "textio/internal/img_int.h"
 
 #include "textio/internal/img_biu.h"
@@ -12,14 +11,6 @@ namespace {
 
 std::uint32_t magnitude(std::int32_t value) {
   return 0u - static_cast<std::uint32_t>(value);
-}
-
-// Writes the minus sign on the blank before the first non-blank after
-// `index`, where the placeholder blank stands at the latest.
-void place_minus(char* image, std::size_t index) {
-  std::size_t first = index + 1;
-  while (image[first] == ' ') ++first;
-  image[first - 1] = '-';
 }
 
 }  // namespace
@@ -34,11 +25,7 @@ std::size_t set_image_width_integer(std::int32_t value, int width, char* image,
   if (value >= 0)
     return set_image_width_unsigned(static_cast<std::uint32_t>(value), width,
                                     image, index);
-  image[index] = ' ';
-  const std::size_t end =
-      set_image_width_unsigned(magnitude(value), width - 1, image, index + 1);
-  place_minus(image, index);
-  return end;
+  return set_image_width_unsigned(magnitude(value), width, image, index, '-');
 }
 
 std::size_t set_image_based_integer(std::int32_t value, std::uint32_t base,
@@ -46,11 +33,8 @@ std::size_t set_image_based_integer(std::int32_t value, std::uint32_t base,
   if (value >= 0)
     return set_image_based_unsigned(static_cast<std::uint32_t>(value), base,
                                     width, image, index);
-  image[index] = ' ';
-  const std::size_t end = set_image_based_unsigned(magnitude(value), base,
-                                                   width - 1, image, index + 1);
-  place_minus(image, index);
-  return end;
+  return set_image_based_unsigned(magnitude(value), base, width, image, index,
+                                  '-');
 }
 
 }  // namespace ostrand::integer_text_io::internal

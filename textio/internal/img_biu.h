@@ -8,9 +8,11 @@
 namespace ostrand::integer_text_io::internal {
 
 // Writes `value` as the base in decimal, '#', its digits in `base` (2 to 16)
-// and '#', blanks on the left to fill `width`; returns the index after it.
+// and '#', right-aligned in `width`, with `sign` ('-', or '\0' for none)
+// directly before the base; returns the index after it.
 std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
-                                     int width, char* image, std::size_t index);
+                                     int width, char* image, std::size_t index,
+                                     char sign = '\0');
 
 }  // namespace ostrand::integer_text_io::internal
 
