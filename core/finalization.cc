@@ -1,3 +1,5 @@
+// The finalisation list: objects register at its front, and finalising
+// runs every one of them once, keeping the first failure to raise after.
 #include "core/finalization.h"
 
 #include <string_view>

@@ -1,5 +1,5 @@
-// The capped heap. All budget arithmetic is done in 64 bits and saturates, so
-// no cap, request or block size can wrap the budget around.
+// memory: the capped heap. All budget arithmetic is done in 64 bits and
+// saturates, so no cap, request or block size can wrap the budget around.
 #include "core/memory.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-// The program heap: every heap request of the program goes through here. It
-// wraps the C heap, keeps a running budget, and caps the heap at the number
-// of kilobytes given by the environment variable "VARNEL_MEMORY_LIMIT".
+// memory: the program heap: every heap request of the program goes through
+// here. It wraps the C heap, keeps a running budget, and caps the heap at the
+// number of kilobytes given by the environment variable "VARNEL_MEMORY_LIMIT".
 #ifndef OSTRAND_RUNTIME_MEMORY_H_
 #define OSTRAND_RUNTIME_MEMORY_H_
 

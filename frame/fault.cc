@@ -1,3 +1,6 @@
+// The fault handler on POSIX systems: processor faults arrive as signals,
+// are mapped to a kind and a message, and end the process through the
+// unhandled-error report.
 #include "frame/fault.h"
 
 #include <signal.h>

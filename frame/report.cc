@@ -1,3 +1,5 @@
+// The unhandled-error report: the copy of the condition, the once-only
+// finalisation, the bytes on standard error and the exit with status 1.
 #include "frame/report.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Loading a literal from a channel and placing an image on a line.
+// generic_aux: loading a literal from a channel and placing an image on a line.
 //
 // A literal may be far longer than the load buffer (leading zeros, long
 // exponents), so each run of digits is stored in a short form that converts

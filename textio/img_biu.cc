@@ -1,5 +1,5 @@
-// The based image of an unsigned value in a field: the base in decimal, '#',
-// the digits in that base, '#'.
+// img_biu: the based image of an unsigned value in a field: the base in
+// decimal, '#', the digits in that base, '#'.
 #include "textio/internal/img_biu.h"
 
 #include "textio/internal/img_wiu.h"

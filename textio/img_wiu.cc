@@ -1,6 +1,6 @@
-// The decimal image of an unsigned value in a field, and the steps shared by
-// every image: the digits, made once backwards, and the padding, written in
-// one step.
+// img_wiu: the decimal image of an unsigned value in a field, and the steps
+// shared by every image: the digits, made once backwards, and the padding,
+// written in one step.
 #include "textio/internal/img_wiu.h"
 
 #include <cstring>

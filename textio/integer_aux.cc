@@ -1,3 +1,5 @@
+// integer_aux: one integer field read from a channel (skip, load, convert,
+// end-of-field check) and one written to it (image, then placement).
 #include "textio/internal/integer_aux.h"
 
 #include "textio/internal/img_int.h"

@@ -1,5 +1,5 @@
-// The public integer operations. The conversion's CONSTRAINT_ERROR becomes
-// DATA_ERROR here and only here.
+// integer_text_io: the public integer operations. The conversion's
+// CONSTRAINT_ERROR becomes DATA_ERROR here and only here.
 #include "textio/integer_text_io.h"
 
 #include "core/exceptions.h"

@@ -1,5 +1,5 @@
-// Integer fields on text channels: reading a numeric literal as a signed
-// 32-bit Integer and writing its image in a field.
+// integer_text_io: integer fields on text channels: reading a numeric literal
+// as a signed 32-bit Integer and writing its image in a field.
 #ifndef OSTRAND_TEXTIO_INTEGER_TEXT_IO_H_
 #define OSTRAND_TEXTIO_INTEGER_TEXT_IO_H_
 

@@ -1,4 +1,4 @@
-// Character, string and line operations of the text channels.
+// text_io: character, string and line operations of the text channels.
 #include "textio/text_io.h"
 
 #include <cstring>

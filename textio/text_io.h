@@ -1,4 +1,4 @@
-// Text channels over C streams: the channel record, the three standard
+// text_io: text channels over C streams: the channel record, the three standard
 // channels, and the character, string and line operations with their column,
 // line and page bookkeeping. A line ends with LF, a page with FF; every other
 // byte, CR included, passes unchanged.

@@ -1,5 +1,5 @@
-// Unsigned 32-bit conversion. Overflow is a mark, not an early exit: the
-// literal is scanned whole and the mark acted on at the end.
+// val_uns: unsigned 32-bit conversion. Overflow is a mark, not an early exit:
+// the literal is scanned whole and the mark acted on at the end.
 #include "textio/internal/val_uns.h"
 
 #include <array>

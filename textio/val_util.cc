@@ -1,3 +1,5 @@
+// val_util: the sign, underscore and exponent steps that the scanners
+// share.
 #include "textio/internal/val_util.h"
 
 #include "core/exceptions.h"

@@ -1,3 +1,4 @@
+// Test channels over real streams: temporary files and pipes.
 #include "tests/support/channel_testing.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// Child processes for end-to-end tests: their standard streams, signals and
+// limits set up as a shell would, their output collected.
 #include "tests/support/process.h"
 
 #include <fcntl.h>

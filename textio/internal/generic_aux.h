@@ -1,5 +1,5 @@
-// Character-level field operations of numeric reading and writing: the
-// load buffer and its loaders, the end-of-field check and line placement of
+// generic_aux: character-level field operations of numeric reading and writing:
+// the load buffer and its loaders, the end-of-field check and line placement of
 // images.
 #ifndef OSTRAND_TEXTIO_INTERNAL_GENERIC_AUX_H_
 #define OSTRAND_TEXTIO_INTERNAL_GENERIC_AUX_H_

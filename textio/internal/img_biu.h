@@ -1,4 +1,4 @@
-// Based images of unsigned values: "base#digits#", right-aligned.
+// img_biu: based images of unsigned values: "base#digits#", right-aligned.
 #ifndef OSTRAND_TEXTIO_INTERNAL_IMG_BIU_H_
 #define OSTRAND_TEXTIO_INTERNAL_IMG_BIU_H_
 

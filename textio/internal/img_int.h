@@ -1,4 +1,4 @@
-// Images of signed 32-bit integers, in decimal or in a base.
+// img_int: images of signed 32-bit integers, in decimal or in a base.
 #ifndef OSTRAND_TEXTIO_INTERNAL_IMG_INT_H_
 #define OSTRAND_TEXTIO_INTERNAL_IMG_INT_H_
 

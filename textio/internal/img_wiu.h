@@ -1,4 +1,4 @@
-// Decimal images of unsigned values, right-aligned in a field, and the
+// img_wiu: decimal images of unsigned values, right-aligned in a field, and the
 // digit and padding steps that every image is made of.
 #ifndef OSTRAND_TEXTIO_INTERNAL_IMG_WIU_H_
 #define OSTRAND_TEXTIO_INTERNAL_IMG_WIU_H_

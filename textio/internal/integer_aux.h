@@ -1,4 +1,4 @@
-// Reading and writing one Integer field on a channel.
+// integer_aux: reading and writing one Integer field on a channel.
 #ifndef OSTRAND_TEXTIO_INTERNAL_INTEGER_AUX_H_
 #define OSTRAND_TEXTIO_INTERNAL_INTEGER_AUX_H_
 

@@ -1,4 +1,4 @@
-// Conversion of a loaded literal to a signed 32-bit integer.
+// val_int: conversion of a loaded literal to a signed 32-bit integer.
 #ifndef OSTRAND_TEXTIO_INTERNAL_VAL_INT_H_
 #define OSTRAND_TEXTIO_INTERNAL_VAL_INT_H_
 

@@ -1,4 +1,4 @@
-// Conversion of the unsigned part of a loaded literal.
+// val_uns: conversion of the unsigned part of a loaded literal.
 #ifndef OSTRAND_TEXTIO_INTERNAL_VAL_UNS_H_
 #define OSTRAND_TEXTIO_INTERNAL_VAL_UNS_H_
 

@@ -1,5 +1,5 @@
-// Pieces of the literal conversion shared by its scanners: the digit table,
-// the underscore and exponent scanners and the conversion failure. The
+// val_util: pieces of the literal conversion shared by its scanners: the digit
+// table, the underscore and exponent scanners and the conversion failure. The
 // scanners read the loaded text only, never the channel.
 #ifndef OSTRAND_TEXTIO_INTERNAL_VAL_UTIL_H_
 #define OSTRAND_TEXTIO_INTERNAL_VAL_UTIL_H_
