@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "core/exceptions.h"
+#include "platform_io.h"
 #include "textio/internal/primitives.h"
 #include "textio/internal/val_util.h"
 
@@ -23,8 +24,10 @@ namespace {
 constexpr std::size_t max_run_digits = 40;
 
 // The loader reads the channel's stream itself, with messages of its own.
+constexpr text_io::internal::location read_failure{"a-tigeau", 101};
+
 int getc(text_afcb* file) {
-  return text_io::internal::getc(file, {"a-tigeau", 101});
+  return text_io::internal::getc(file, read_failure);
 }
 
 void ungetc(int c, text_afcb* file) {
@@ -36,49 +39,79 @@ void ungetc(int c, text_afcb* file) {
 static_assert(1 + 3 * (max_run_digits + 1) + 2 + 1 + 1 <=
               load_buffer::capacity);
 
-using digit_test = bool (*)(char);
-
-// Stores one run of digits (as `is_digit` tells) in its short form.
+// Stores one run of digits in its short form, counting what it consumes;
+// the count reaches `col` when the run ends, or before a failure is raised.
 class digit_run {
  public:
   digit_run(text_afcb* file, load_buffer& buffer)
       : file_(file), buffer_(buffer), start_(buffer.fill) {}
 
   void add_digit(char c) {
-    text_io::internal::count_up(file_->col);
-    if (ends_with_underscore()) --buffer_.fill;  // a digit follows it
-    const std::size_t length = buffer_.fill - start_;
-    if (length == 1 && buffer_.text[start_] == '0')
+    ++consumed_;
+    underscore_ = false;  // a digit follows it: it is dropped
+    if (zero_only_) {
       buffer_.text[start_] = c;  // a leading zero adds nothing
-    else if (length < max_run_digits)
-      buffer_.text[buffer_.fill++] = c;
+      zero_only_ = c == '0';
+    } else if (length_ < max_run_digits) {
+      buffer_.text[start_ + length_++] = c;
+    }
   }
 
-  void add_underscore() { store_char(file_, '_', buffer_); }
+  void add_first_digit(char c) {
+    ++consumed_;
+    buffer_.text[start_] = c;
+    length_ = 1;
+    zero_only_ = c == '0';
+  }
 
-  bool ends_with_underscore() const {
-    return buffer_.fill > start_ && buffer_.text[buffer_.fill - 1] == '_';
+  void add_underscore() {
+    ++consumed_;
+    underscore_ = true;
+  }
+
+  bool ends_with_underscore() const { return underscore_; }
+
+  // Counts what the run consumed; a trailing underscore is stored, so that
+  // the conversion fails on it.
+  void finish() {
+    buffer_.fill = start_ + length_;
+    if (underscore_) buffer_.text[buffer_.fill++] = '_';
+    count_consumed();
+  }
+
+  void count_consumed() {
+    text_io::internal::count_up(file_->col, consumed_);
+    consumed_ = 0;
   }
 
  private:
   text_afcb* file_;
   load_buffer& buffer_;
   std::size_t start_;
+  std::size_t length_ = 0;
+  std::size_t consumed_ = 0;
+  bool zero_only_ = false;
+  bool underscore_ = false;
 };
 
-// Loads digits and single underscores after a digit; the first character
-// must be a digit. Returns whether it loaded any.
-bool load_run(text_afcb* file, load_buffer& buffer, digit_test is_digit) {
-  digit_run run(file, buffer);
+// Loads digits (as `is_digit` tells) and single underscores after a digit;
+// the first character must be a digit. Returns whether it loaded any.
+template <bool is_digit(char)>
+bool load_run(text_afcb* file, load_buffer& buffer) {
   int c = getc(file);
   if (c == EOF || !is_digit(static_cast<char>(c))) {
     ungetc(c, file);
     return false;
   }
-  run.add_digit(static_cast<char>(c));
+  digit_run run(file, buffer);
+  run.add_first_digit(static_cast<char>(c));
   for (;;) {
-    c = getc(file);
-    if (c == EOF) break;
+    c = platform::read_byte(file->stream);
+    if (c == EOF) {
+      run.count_consumed();  // a read error reports the count so far
+      c = text_io::internal::end_of_input(file, read_failure);
+      break;
+    }
     const char ch = static_cast<char>(c);
     if (is_digit(ch)) {
       run.add_digit(ch);
@@ -88,6 +121,7 @@ bool load_run(text_afcb* file, load_buffer& buffer, digit_test is_digit) {
       break;
     }
   }
+  run.finish();
   ungetc(c, file);
   return true;
 }
@@ -101,10 +135,7 @@ void store_char(text_afcb* file, int c, load_buffer& buffer) {
 }
 
 void load_skip(text_afcb* file) {
-  char c;  // text_io::get makes the read check
-  do {
-    c = text_io::get(file);
-  } while (is_blank(c));
+  const char c = text_io::internal::get_non_blank(file);
   ungetc(static_cast<unsigned char>(c), file);
   --file->col;  // it counts when it is loaded
 }
@@ -121,11 +152,11 @@ bool load(text_afcb* file, load_buffer& buffer, char c1, char c2) {
 }
 
 bool load_digits(text_afcb* file, load_buffer& buffer) {
-  return load_run(file, buffer, is_decimal_digit);
+  return load_run<is_decimal_digit>(file, buffer);
 }
 
 void load_extended_digits(text_afcb* file, load_buffer& buffer) {
-  load_run(file, buffer, is_extended_digit);
+  load_run<is_extended_digit>(file, buffer);
 }
 
 void load_width(text_afcb* file, load_buffer& buffer, int width) {

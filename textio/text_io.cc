@@ -2,6 +2,7 @@
 #include "textio/text_io.h"
 
 #include <cstring>
+#include <limits>
 
 #include "core/exceptions.h"
 #include "textio/internal/primitives.h"
@@ -28,22 +29,47 @@ void put_char(text_afcb* file, char item, int failure_line) {
   internal::count_up(file->col);
 }
 
+// The look-ahead flags of a query are consumed by the next read: the
+// position moves past the line mark (and page mark) already read.
+void consume_look_ahead(text_afcb* file) {
+  if (!file->before_line_mark) return;
+  file->before_line_mark = false;
+  file->col = 1;
+  if (file->before_page_mark) {
+    file->before_page_mark = false;
+    file->line = 1;
+    internal::count_up(file->page);
+  } else {
+    internal::count_up(file->line);
+  }
+}
+
+// A channel's page, line and column, counted in 64 bits.
+struct position {
+  explicit position(const text_afcb* file)
+      : page(file->page), line(file->line), col(file->col) {}
+
+  void store(text_afcb* file) const {
+    file->page = saturated(page);
+    file->line = saturated(line);
+    file->col = saturated(col);
+  }
+
+  static std::int32_t saturated(std::int64_t count) {
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(count < most ? count : most);
+  }
+
+  std::int64_t page;
+  std::int64_t line;
+  std::int64_t col;
+};
+
 }  // namespace
 
 char get(text_afcb* file) {
   check_read_status(file);
-  if (file->before_line_mark) {
-    file->before_line_mark = false;
-    file->col = 1;
-    if (file->before_page_mark) {
-      file->before_page_mark = false;
-      file->line = 1;
-      internal::count_up(file->page);
-    } else {
-      internal::count_up(file->line);
-    }
-  }
-
+  consume_look_ahead(file);
   for (;;) {
     const int c = internal::getc(file);
     if (c == eof) {
@@ -55,6 +81,39 @@ char get(text_afcb* file) {
       internal::count_up(file->page);
       file->line = 1;
     } else {
+      internal::count_up(file->col);
+      return static_cast<char>(c);
+    }
+  }
+}
+
+char internal::get_non_blank(text_afcb* file) {
+  check_read_status(file);
+  consume_look_ahead(file);
+  // The counters live in wide locals while blanks and marks stream past,
+  // and reach the record, saturated, before anything else can see them.
+  position at(file);
+  std::FILE* const stream = file->stream;
+  for (;;) {
+    const int c = platform::read_byte(stream);
+    // Line marks first, then each blank in a test of its own: that order
+    // and shape take the fewest instructions per character (make bench).
+    if (c == line_mark) {
+      ++at.line;
+      at.col = 1;
+    } else if (c == ' ') {  // NOLINT(bugprone-branch-clone): see above
+      ++at.col;
+    } else if (c == '\t') {
+      ++at.col;
+    } else if (c == page_mark && file->is_regular_file) {
+      ++at.page;
+      at.line = 1;
+    } else {
+      at.store(file);
+      if (c == eof) {
+        internal::end_of_input(file, {"a-textio", 778});
+        rt::raise_with_location_and_msg(rt::END_ERROR, "a-textio", 409);
+      }
       internal::count_up(file->col);
       return static_cast<char>(c);
     }

@@ -27,6 +27,13 @@ inline void count_up(std::int32_t& counter, std::size_t count = 1) {
   counter = count < room ? counter + static_cast<std::int32_t>(count) : most;
 }
 
+// Returns the first character that is not a blank (space or horizontal
+// tab), as text_io::get called until then would: line marks and, on a
+// regular file, page marks are passed and counted, and each character
+// returned counts one column; raises END_ERROR "a-textio:409" at end of
+// input. This is the loop that skips what stands before a literal.
+char get_non_blank(text_afcb* file);
+
 // Where a failure was detected: a unit and a line, as the location message
 // names them.
 struct location {
