@@ -98,11 +98,8 @@ class digit_run {
 // the first character must be a digit. Returns whether it loaded any.
 template <bool is_digit(char)>
 bool load_run(text_afcb* file, load_buffer& buffer) {
-  int c = getc(file);
-  if (c == EOF || !is_digit(static_cast<char>(c))) {
-    ungetc(c, file);
-    return false;
-  }
+  int c = buffer.ahead;
+  if (c == EOF || !is_digit(static_cast<char>(c))) return false;
   digit_run run(file, buffer);
   run.add_first_digit(static_cast<char>(c));
   for (;;) {
@@ -122,7 +119,7 @@ bool load_run(text_afcb* file, load_buffer& buffer) {
     }
   }
   run.finish();
-  ungetc(c, file);
+  buffer.ahead = c;
   return true;
 }
 
@@ -134,21 +131,25 @@ void store_char(text_afcb* file, int c, load_buffer& buffer) {
     buffer.text[buffer.fill++] = static_cast<char>(c);
 }
 
-void load_skip(text_afcb* file) {
-  const char c = text_io::internal::get_non_blank(file);
-  ungetc(static_cast<unsigned char>(c), file);
+void load_skip(text_afcb* file, load_buffer& buffer) {
+  buffer.ahead =
+      static_cast<unsigned char>(text_io::internal::get_non_blank(file));
   --file->col;  // it counts when it is loaded
 }
 
 bool load(text_afcb* file, load_buffer& buffer, char c1, char c2) {
-  const int c = getc(file);
-  if (c != EOF && (c == static_cast<unsigned char>(c1) ||
-                   c == static_cast<unsigned char>(c2))) {
-    store_char(file, c, buffer);
-    return true;
-  }
-  ungetc(c, file);
-  return false;
+  const int c = buffer.ahead;
+  if (c == EOF || (c != static_cast<unsigned char>(c1) &&
+                   c != static_cast<unsigned char>(c2)))
+    return false;
+  store_char(file, c, buffer);
+  buffer.ahead = getc(file);
+  return true;
+}
+
+void load_end(text_afcb* file, load_buffer& buffer) {
+  ungetc(buffer.ahead, file);
+  buffer.ahead = EOF;
 }
 
 bool load_digits(text_afcb* file, load_buffer& buffer) {

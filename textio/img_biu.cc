@@ -9,16 +9,15 @@ namespace ostrand::integer_text_io::internal {
 std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
                                      int width, char* image, std::size_t index,
                                      char sign) {
-  const digit_image base_digits(base, 10);
-  const digit_image digits(value, base);
-  const std::size_t length = (sign != '\0' ? 1 : 0) +
-                             base_digits.digits().size() + 1 +
-                             digits.digits().size() + 1;
-  index = set_padding(length, width, image, index);
+  const std::size_t base_count = digit_count(base, 10);
+  const std::size_t count = digit_count(value, base);
+  const std::size_t sign_length = sign != '\0' ? 1 : 0;
+  index = set_padding(sign_length + base_count + 1 + count + 1, width, image,
+                      index);
   if (sign != '\0') image[index++] = sign;
-  index = set_text(base_digits.digits(), image, index);
+  index = set_digits(base, 10, base_count, image, index);
   image[index++] = '#';
-  index = set_text(digits.digits(), image, index);
+  index = set_digits(value, base, count, image, index);
   image[index++] = '#';
   return index;
 }

@@ -16,22 +16,24 @@ constexpr std::size_t max_field_width = 255;
 
 void load_integer(text_afcb* file, load_buffer& buffer) {
   load(file, buffer, '+', '-');
-  if (!load_digits(file, buffer)) return;
-  if (load(file, buffer, '#', ':')) {
-    const char delimiter = buffer.text[buffer.fill - 1];
-    load_extended_digits(file, buffer);
-    load(file, buffer, delimiter, delimiter);
+  if (load_digits(file, buffer)) {
+    if (load(file, buffer, '#', ':')) {
+      const char delimiter = buffer.text[buffer.fill - 1];
+      load_extended_digits(file, buffer);
+      load(file, buffer, delimiter, delimiter);
+    }
+    if (load(file, buffer, 'E', 'e')) {
+      load(file, buffer, '+', '-');
+      load_digits(file, buffer);
+    }
   }
-  if (load(file, buffer, 'E', 'e')) {
-    load(file, buffer, '+', '-');
-    load_digits(file, buffer);
-  }
+  load_end(file, buffer);
 }
 
 std::int32_t get_int(text_afcb* file, int width) {
   load_buffer buffer;
   if (width == 0) {
-    load_skip(file);
+    load_skip(file, buffer);
     load_integer(file, buffer);
   } else {
     load_width(file, buffer, width);

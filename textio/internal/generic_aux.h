@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 #include "textio/text_io.h"
@@ -14,11 +15,15 @@ namespace ostrand::integer_text_io::internal {
 
 using text_io::text_afcb;
 
-// The characters of one literal, as loaded from a channel.
+// The characters of one literal, as loaded from a channel, and the
+// character after them: read from the stream and not yet placed. Loading
+// looks at that one character instead of pushing each misfit back and
+// reading it again; load_end pushes back the one that ends the literal.
 struct load_buffer {
   static constexpr std::size_t capacity = 255;
   std::array<char, capacity> text;
   std::size_t fill = 0;  // characters stored
+  int ahead = EOF;       // read, not counted, not stored
 
   std::string_view loaded() const { return {text.data(), fill}; }
 };
@@ -30,14 +35,19 @@ constexpr bool is_blank(int c) { return c == ' ' || c == '\t'; }
 // first 255 characters.
 void store_char(text_afcb* file, int c, load_buffer& buffer);
 
-// Passes blanks, line marks and (on a regular file) page marks with
-// text_io::get, leaving the first other character unread and uncounted;
+// Passes blanks, line marks and (on a regular file) page marks as
+// text_io::get does, leaving the first other character ahead and uncounted;
 // raises END_ERROR "a-textio:409" at end of input.
-void load_skip(text_afcb* file);
+void load_skip(text_afcb* file, load_buffer& buffer);
 
-// Stores the next character if it is `c1` or `c2` and returns whether it
-// did; any other character stays unread.
+// Stores the character ahead if it is `c1` or `c2`, reads the next one, and
+// returns whether it did; any other character stays ahead.
 bool load(text_afcb* file, load_buffer& buffer, char c1, char c2);
+
+// Pushes the character ahead back onto the stream: the first character that
+// does not fit the literal stays unread; raises DEVICE_ERROR "a-tigeau:471"
+// when the stream refuses it.
+void load_end(text_afcb* file, load_buffer& buffer);
 
 // Stores a run of decimal digits with single underscores between them and
 // returns whether it stored any (the first must be a digit).

@@ -8,8 +8,9 @@
 
 namespace ostrand::integer_text_io::internal {
 
-// Stores one literal's characters from the channel: sign, digits, a based
-// part, an exponent; the first character that does not fit stays unread.
+// Stores one literal's characters from the channel, starting with the
+// character that load_skip left ahead: sign, digits, a based part, an
+// exponent; the first character that does not fit stays unread.
 void load_integer(text_afcb* file, load_buffer& buffer);
 
 // Reads one Integer: for width 0 after blanks and line marks, otherwise from
