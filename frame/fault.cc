@@ -8,8 +8,6 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <exception>
-
 #include "frame/report.h"
 
 namespace ostrand::rt {
@@ -95,19 +93,6 @@ __attribute__((no_sanitize("address", "undefined"))) void fault_handler(
   handle_fault(signal, info, context);
 }
 
-[[noreturn]] void terminate_handler() {
-  exception_occurrence occurrence;
-  // A raise for which no storage was left: the condition cannot travel, so
-  // it ends the process as an unhandled one.
-  if (raise_lacks_storage()) {
-    save_occurrence(occurrence, current_condition());
-    last_chance_handler(occurrence);
-  }
-  if (std::current_exception() != nullptr) unhandled_exception_terminate();
-  set_exception_msg(occurrence, PROGRAM_ERROR, "terminate called");
-  last_chance_handler(occurrence);
-}
-
 // The stack is mapped, not static, so that its guard page is no hole in the
 // program's data. Should the mapping fail (an address-space limit), faults
 // are still handled on the main stack; only a stack overflow cannot be.
@@ -173,7 +158,6 @@ void install_fault_handler() {
   // (DEVICE_ERROR) instead of killing the process.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  std::set_terminate(terminate_handler);
 }
 
 }  // namespace ostrand::rt

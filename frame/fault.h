@@ -24,9 +24,8 @@ struct fault_condition {
 fault_condition classify_fault(int signal, int code, bool near_stack);
 
 // Installs the fault handler (fault signals unblocked, on a guarded
-// alternate stack), routes std::terminate to the report, and ignores SIGPIPE
-// and SIGXFSZ, so that a write to a closed pipe or past the file-size limit
-// fails as DEVICE_ERROR.
+// alternate stack) and ignores SIGPIPE and SIGXFSZ, so that a write to a closed
+// pipe or past the file-size limit fails as DEVICE_ERROR.
 void install_fault_handler();
 
 }  // namespace ostrand::rt

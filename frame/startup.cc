@@ -9,6 +9,7 @@
 #include "frame/fault.h"
 #include "frame/report.h"
 #include "frame/shutdown.h"
+#include "frame/terminate.h"
 #include "textio/text_io.h"
 
 namespace ostrand::rt {
@@ -43,6 +44,7 @@ void init_float() { std::fesetenv(FE_DFL_ENV); }
 void initialize() {
   init_float();
   install_fault_handler();
+  install_terminate_handler();
 }
 
 void initialize_units() {
