@@ -1,40 +1,60 @@
 # Thin front end over the CMake presets.
-#   make run             build and run ostrand (g++ preset)
-#   make test            build and run every test
-#   make test PRESET=clang
+#   make run             build ostrand alone and run it (g++ preset)
+#   make test            build and run every test; a summary when all pass
+#   make test PRESET=clang      (also asan, lto)
 #   make lint            clang-format and clang-tidy, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
+#   make deps            install what is missing, from Debian's packages
+# Each step's own output is shown only when it fails.
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: build run test bench lint fuzz deps clean
-build:
-	cmake --preset $(PRESET) >/dev/null
-	cmake --build --preset $(PRESET)
+# quietly LOG COMMAND...: runs COMMAND with its output in LOG, and shows the
+# log only when the command fails.
+quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
+  { cat $(BUILD)/$(1); exit 1; }
 
-run: build
-	./$(BUILD)/ostrand
+.PHONY: program build run test bench lint fuzz deps clean
+
+# Only the program: no test framework or benchmark needed. The build folder
+# is configured once; later builds reconfigure by themselves when a
+# CMakeLists.txt changes.
+program:
+	@test -f $(BUILD)/build.ninja || \
+	  $(call quietly,configure.log,cmake --preset $(PRESET))
+	@$(call quietly,build.log,cmake --build --preset $(PRESET) --target ostrand)
+
+build:
+	@$(call quietly,configure.log,cmake --preset $(PRESET))
+	@$(call quietly,build.log,cmake --build --preset $(PRESET))
+
+# The program's status is make's: 0, or make's one line naming the failed
+# step after the program's own report.
+run: program
+	@exec ./$(BUILD)/ostrand
 
 test: build
-	ctest --preset $(PRESET)
+	@$(call quietly,test.log,ctest --preset $(PRESET)) && \
+	  sed -n '/tests passed/,$$p' $(BUILD)/test.log
 
 bench: build
-	bench/run.sh
-	./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2
+	@bench/run.sh
+	@echo
+	@echo "Debian's Google Benchmark library is itself built without NDEBUG," \
+	  "so it warns that it was built as DEBUG; the code measured is optimised."
+	@./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2
 
 # clang-format and clang-tidy over every tracked source; quiet when clean.
 lint:
-	git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
-	cmake --preset clang >/dev/null
-	git ls-files '*.cc' | grep -v '^bench/baseline' | \
-	  xargs -P2 -n4 clang-tidy -p build/clang --quiet 2>/dev/null
+	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
+	@cmake --preset clang >/dev/null
+	@tools/tidy.sh build/clang
 
 FUZZ_SECONDS ?= 60
 fuzz:
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
-	fuzz/run.sh $(FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory PRESET=fuzz build
+	@fuzz/run.sh $(FUZZ_SECONDS)
 
 # Installs missing Debian packages (needs root); CI runs it first.
 deps:

@@ -35,9 +35,11 @@ static int read_entry(void) {
   int c, negative = 0;
   unsigned value = 0;
   say_line("Please enter an integer:");
-  do c = next_byte(); while (c == ' ' || c == '\t' || c == '\n');
+  do c = next_byte();
+  while (c == ' ' || c == '\t' || c == '\n');
   if (c == '-') negative = 1, c = next_byte();
-  for (; c >= '0' && c <= '9'; c = next_byte()) value = value * 10 + (unsigned)(c - '0');
+  for (; c >= '0' && c <= '9'; c = next_byte())
+    value = value * 10 + (unsigned)(c - '0');
   if (c > 0) --input_next;
   return negative ? (int)(0u - value) : (int)value;
 }
@@ -46,7 +48,8 @@ static void field(int value) {
   char text[11];
   unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
   size_t first = sizeof text;
-  do text[--first] = (char)('0' + magnitude % 10); while ((magnitude /= 10) != 0);
+  do text[--first] = (char)('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
   if (value < 0) text[--first] = '-';
   memset(text, ' ', first);
   say(text, sizeof text);

@@ -1,6 +1,8 @@
 // Microbenchmarks: the literal conversion against std::from_chars and
 // strtol on decimal text, and the image writer against std::to_chars and
 // snprintf, each followed by its ratio to the library routine.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +92,8 @@ BENCHMARK(image_snprintf);
 // The console report, keeping each benchmark's time for the ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
  public:
+  explicit ratio_reporter(OutputOptions options) : ConsoleReporter(options) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
@@ -110,7 +114,10 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  ostrand::ratio_reporter reporter;
+  // Colours only on a terminal.
+  ostrand::ratio_reporter reporter(
+      isatty(fileno(stdout)) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                                  : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio of CPU time per call (below 1: ours is faster)\n");
   reporter.print_ratio("convert_scan_integer", "convert_from_chars");

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process cost of ostrand beside a plain C program of the same dialogue
-# (baseline.c: scanf, printf, default buffered stdio), on the seven-entry
-# input as a file and as a pipe and on a long input (each entry after 100,000
-# empty lines). Prints figures and ratios; it never fails on a figure.
+# (baseline.c: scanf, printf, default buffered stdio) and beside the floor
+# (floor.c: the same dialogue on bare read and write calls, static like
+# ostrand), on the seven-entry input as a file and as a pipe and on a long
+# input (each entry after 100,000 empty lines); then the cost per character
+# of what stands before an entry, and the goals. Prints figures and ratios;
+# it never fails on a figure.
 #   instructions  callgrind's count for the whole process
 #   syscalls      every system call, start-up included (strace -f)
 #   writes        write calls on standard output; any other write counts too
@@ -18,7 +21,11 @@ cmake --build --preset default --target ostrand >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/baseline" bench/baseline.c
-cp build/default/ostrand "$work/ostrand"
+cc -O2 -static -o "$work/floor" bench/floor.c
+# The program is measured where the linker wrote it: a fresh copy of a file
+# can sit in the page cache in larger pieces, which shows as more resident
+# memory than the program uses.
+ostrand=build/default/ostrand
 
 printf '5\n8\n3\n-12\n5\n2147483647\n-2147483648\n' >"$work/seven"
 for i in 1 2 3 4 5 6 7; do
@@ -61,7 +68,7 @@ peak() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b == 0 ? 0 : a / b) }'; }
 
-strip -o "$work/ostrand.stripped" "$work/ostrand"
+strip -o "$work/ostrand.stripped" "$ostrand"
 strip -o "$work/baseline.stripped" "$work/baseline"
 size_o=$(stat -c %s "$work/ostrand.stripped")
 size_b=$(stat -c %s "$work/baseline.stripped")
@@ -70,11 +77,11 @@ printf '%-12s %-13s %12s %12s %8s\n' input figure ostrand "C baseline" ratio
 for run in "seven file" "seven pipe" "long file" "long pipe"; do
   set -- $run
   input="$work/$1" kind=$2 name="$1/$2"
-  i_o=$(instructions "$work/ostrand" "$input" "$kind")
+  i_o=$(instructions "$ostrand" "$input" "$kind")
   i_b=$(instructions "$work/baseline" "$input" "$kind")
-  read -r s_o w_o ow_o r_o <<<"$(syscalls "$work/ostrand" "$input" "$kind")"
+  read -r s_o w_o ow_o r_o <<<"$(syscalls "$ostrand" "$input" "$kind")"
   read -r s_b w_b ow_b r_b <<<"$(syscalls "$work/baseline" "$input" "$kind")"
-  m_o=$(peak "$work/ostrand" "$input" "$kind")
+  m_o=$(peak "$ostrand" "$input" "$kind")
   m_b=$(peak "$work/baseline" "$input" "$kind")
   printf '%-12s %-13s %12s %12s %8s\n' \
     "$name" instructions "$i_o" "$i_b" "$(ratio "$i_o" "$i_b")" \
@@ -86,3 +93,52 @@ for run in "seven file" "seven pipe" "long file" "long pipe"; do
 done
 printf '%-12s %-13s %12s %12s %8s\n' "" "stripped size" "$size_o" "$size_b" \
   "$(ratio "$size_o" "$size_b")"
+
+# Per character before an entry: seven entries, each after N blanks, N
+# leading zeros or N empty lines, against the plain seven entries. The
+# figure includes the stream's buffer refills, a few hundredths each.
+n=20000
+entries=(5 8 3 -12 5 2147483647 -2147483648)
+for entry in "${entries[@]}"; do
+  printf '%*s%s\n' "$n" '' "$entry"
+done >"$work/blanks"
+for entry in "${entries[@]}"; do
+  sign=${entry%%[0-9]*}
+  printf '%s%0*d%s\n' "$sign" "$n" 0 "${entry#-}"
+done >"$work/zeros"
+for entry in "${entries[@]}"; do
+  head -c "$n" /dev/zero | tr '\0' '\n'
+  echo "$entry"
+done >"$work/lines"
+per_char() {
+  awk -v a="$1" -v b="$2" -v n="$((7 * n))" 'BEGIN { printf "%.1f", (a - b) / n }'
+}
+i_seven=$(instructions "$ostrand" "$work/seven" file)
+i_floor=$(instructions "$work/floor" "$work/seven" file)
+i_base=$(instructions "$work/baseline" "$work/seven" file)
+echo
+printf '%-34s %12s %12s %12s\n' "instructions per character before" ostrand \
+  "C baseline" ""
+for kind in blanks zeros lines; do
+  printf '%-34s %12s %12s\n' "  $kind" \
+    "$(per_char "$(instructions "$ostrand" "$work/$kind" file)" "$i_seven")" \
+    "$(per_char "$(instructions "$work/baseline" "$work/$kind" file)" "$i_base")"
+done
+p_blank=$(per_char "$(instructions "$ostrand" "$work/blanks" file)" "$i_seven")
+p_zero=$(per_char "$(instructions "$ostrand" "$work/zeros" file)" "$i_seven")
+p_line=$(per_char "$(instructions "$ostrand" "$work/lines" file)" "$i_seven")
+
+goal() {  # goal NAME FIGURE LIMIT
+  local verdict=met
+  awk -v f="$2" -v l="$3" 'BEGIN { exit !(f <= l) }' || verdict=MISSED
+  printf '%-44s %12s  at most %-10s %s\n' "$1" "$2" "$3" "$verdict"
+}
+echo
+echo "goals"
+goal "seven entries, ostrand / floor ($i_floor)" \
+  "$(awk -v a="$i_seven" -v b="$i_floor" 'BEGIN { printf "%.3f", a / b }')" 1.45
+goal "instructions per blank before an entry" "$p_blank" 12
+goal "instructions per leading zero" "$p_zero" 20
+goal "instructions per empty line before an entry" "$p_line" 12
+goal "peak KiB, seven entries" "$(peak "$ostrand" "$work/seven" file)" 620
+goal "stripped size, bytes" "$size_o" 700000
