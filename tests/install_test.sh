@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install puts the program and its manual page in place, the
-# installed program runs, and the page renders without a warning.
+# installed program is stripped and runs, and the page renders without a
+# warning.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -8,6 +9,10 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/ostrand"
+if readelf -S "$prefix/bin/ostrand" | grep -q '\.debug_\|\.symtab'; then
+  echo "the installed program is not stripped"
+  exit 1
+fi
 page="$prefix/share/man/man1/ostrand.1"
 test -f "$page"
 warnings=$(groff -man -t -ww -z "$page" 2>&1)
