@@ -1,7 +1,9 @@
 # Thin front end over the CMake presets.
 #   make run             build ostrand alone and run it (g++ preset)
 #   make test            build and run every test; a summary when all pass
-#   make test PRESET=clang      (also asan, lto)
+#   make test PRESET=clang      (also asan, lto, windows)
+#   make run PRESET=windows     ostrand.exe under Wine
+#   make zip             ostrand.exe, the README and the manual as text
 #   make lint            clang-format and clang-tidy, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
@@ -9,13 +11,19 @@
 # Each step's own output is shown only when it fails.
 PRESET ?= default
 BUILD := build/$(PRESET)
+# The built program, and how it is started: Windows builds under Wine.
+ifeq ($(PRESET),windows)
+PROGRAM := tools/wine-run $(BUILD)/ostrand.exe
+else
+PROGRAM := ./$(BUILD)/ostrand
+endif
 
 # quietly LOG COMMAND...: runs COMMAND with its output in LOG, and shows the
 # log only when the command fails.
 quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
   { cat $(BUILD)/$(1); exit 1; }
 
-.PHONY: program build run test bench lint fuzz deps clean
+.PHONY: program build run test bench lint fuzz zip deps clean
 
 # Only the program: no test framework or benchmark needed. The build folder
 # is configured once; later builds reconfigure by themselves when a
@@ -32,7 +40,7 @@ build:
 # The program's status is make's: 0, or make's one line naming the failed
 # step after the program's own report.
 run: program
-	@exec ./$(BUILD)/ostrand
+	@exec $(PROGRAM)
 
 test: build
 	@$(call quietly,test.log,ctest --preset $(PRESET)) && \
@@ -55,6 +63,9 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@$(MAKE) --no-print-directory PRESET=fuzz build
 	@fuzz/run.sh $(FUZZ_SECONDS)
+
+zip:
+	@tools/windows-zip.sh
 
 # Installs missing Debian packages (needs root); CI runs it first.
 deps:

@@ -2,8 +2,8 @@
 // record with its 200-character message, and the ways of raising one.
 // A condition travels as a C++ exception whose object is the record itself;
 // handlers catch `exception_occurrence` and compare `id` with a kind.
-#ifndef OSTRAND_RUNTIME_EXCEPTIONS_H_
-#define OSTRAND_RUNTIME_EXCEPTIONS_H_
+#ifndef OSTRAND_CORE_EXCEPTIONS_H_
+#define OSTRAND_CORE_EXCEPTIONS_H_
 
 #include <cstddef>
 #include <string_view>
@@ -99,4 +99,4 @@ bool raise_lacks_storage();
 
 }  // namespace ostrand::rt
 
-#endif  // OSTRAND_RUNTIME_EXCEPTIONS_H_
+#endif  // OSTRAND_CORE_EXCEPTIONS_H_

@@ -1,7 +1,7 @@
 // The finalisation list: library-level objects whose shutdown work runs once
 // at the end of the run, most recently registered first.
-#ifndef OSTRAND_RUNTIME_FINALIZATION_H_
-#define OSTRAND_RUNTIME_FINALIZATION_H_
+#ifndef OSTRAND_CORE_FINALIZATION_H_
+#define OSTRAND_CORE_FINALIZATION_H_
 
 namespace ostrand::rt {
 
@@ -33,4 +33,4 @@ void finalize_global_list();
 
 }  // namespace ostrand::rt
 
-#endif  // OSTRAND_RUNTIME_FINALIZATION_H_
+#endif  // OSTRAND_CORE_FINALIZATION_H_

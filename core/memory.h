@@ -1,8 +1,8 @@
 // memory: the program heap: every heap request of the program goes through
 // here. It wraps the C heap, keeps a running budget, and caps the heap at the
 // number of kilobytes given by the environment variable "VARNEL_MEMORY_LIMIT".
-#ifndef OSTRAND_RUNTIME_MEMORY_H_
-#define OSTRAND_RUNTIME_MEMORY_H_
+#ifndef OSTRAND_CORE_MEMORY_H_
+#define OSTRAND_CORE_MEMORY_H_
 
 #include <cstdint>
 
@@ -22,4 +22,4 @@ void* realloc(void* address, std::uint32_t size);
 
 }  // namespace ostrand::memory
 
-#endif  // OSTRAND_RUNTIME_MEMORY_H_
+#endif  // OSTRAND_CORE_MEMORY_H_

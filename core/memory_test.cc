@@ -2,14 +2,13 @@
 // a test seam, so the budget after each request is exact on any C heap.
 #include "core/internal/memory.h"
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "core/memory.h"
 #include "gtest/gtest.h"
 #include "tests/support/condition_testing.h"
+#include "tests/support/os.h"
 
 namespace ostrand {
 namespace {
@@ -66,10 +65,10 @@ class capped_heap : public testing::Test {
   void TearDown() override {
     memory::usable_size = saved_usable_size_;
     memory::available_memory = 0;
-    unsetenv("VARNEL_MEMORY_LIMIT");
+    testing_support::set_variable("VARNEL_MEMORY_LIMIT", nullptr);
   }
   static void cap(const char* kilobytes) {
-    setenv("VARNEL_MEMORY_LIMIT", kilobytes, 1);
+    testing_support::set_variable("VARNEL_MEMORY_LIMIT", kilobytes);
   }
 
  private:
@@ -141,29 +140,6 @@ TEST_F(capped_heap, ResizeToZeroKeepsABlock) {
 }
 
 // NOLINTEND(clang-analyzer-unix.Malloc)
-
-// With no cap, a request the C heap cannot meet passes the budget check;
-// exits 3 when it is refused as "heap exhausted".
-[[noreturn]] void request_beyond_address_space() {
-  const rlimit address_space{1u << 30, 1u << 30};
-  setrlimit(RLIMIT_AS, &address_space);
-  unsetenv("VARNEL_MEMORY_LIMIT");
-  try {
-    memory::malloc(4'000'000'000u);
-  } catch (const rt::exception_occurrence& occurrence) {
-    std::exit(occurrence.message() == "heap exhausted" ? 3 : 4);
-  }
-  std::exit(5);
-}
-
-TEST(HeapExhausted, WhenTheCHeapHasNoBlock) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer's heap reports the failure itself";
-#endif
-#endif
-  EXPECT_EXIT(request_beyond_address_space(), testing::ExitedWithCode(3), "");
-}
 
 }  // namespace
 }  // namespace ostrand

@@ -1,7 +1,7 @@
 // The unhandled-error report: what the process writes on standard error,
 // and how it ends, when a condition finds no handler.
-#ifndef OSTRAND_RUNTIME_REPORT_H_
-#define OSTRAND_RUNTIME_REPORT_H_
+#ifndef OSTRAND_FRAME_REPORT_H_
+#define OSTRAND_FRAME_REPORT_H_
 
 #include <string_view>
 
@@ -27,4 +27,4 @@ void to_stderr(std::string_view text);
 
 }  // namespace ostrand::rt
 
-#endif  // OSTRAND_RUNTIME_REPORT_H_
+#endif  // OSTRAND_FRAME_REPORT_H_

@@ -185,11 +185,11 @@ TEST(IntegerGet, ChecksTheChannel) {
 }
 
 TEST(IntegerGet, ReadErrorIsADeviceError) {
-  // A stream open for writing only reports an error on every read.
-  testing_support::output_channel output(std::fopen("/dev/null", "w"));
-  output.file()->mode = text_io::IN_FILE;
-  EXPECT_CONDITION(integer_text_io::get(output.file(), 0), rt::DEVICE_ERROR,
+  input_channel channel("\n 12", stream_kind::PIPE);
+  close(fileno(channel.file()->stream));  // the first refill fails
+  EXPECT_CONDITION(integer_text_io::get(channel.file(), 0), rt::DEVICE_ERROR,
                    "a-textio:778");
+  EXPECT_EQ(channel.file()->line, 1);
 }
 
 TEST(IntegerGet, ReadErrorWhileLoadingIsADeviceError) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests, the lint
-# and the fuzzing need and this machine lacks. Does nothing when all is there.
+# Installs, from Debian's packages, whatever the build, the tests, the lint,
+# the fuzzing and the Windows and arm64 builds need and this machine lacks.
+# Does nothing when all is there.
 set -euo pipefail
 
 missing=()
@@ -23,6 +24,13 @@ need man-db command -v man
 need valgrind command -v valgrind
 need strace command -v strace
 need time test -x /usr/bin/time
+# Windows: the cross compiler, Wine to run what it builds, GoogleTest's
+# sources to build the tests with it.
+need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix
+need wine command -v wine
+need wine64 test -x /usr/lib/wine/wine64
+need googletest test -e /usr/src/googletest/CMakeLists.txt
+need unzip command -v unzip
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

@@ -1,8 +1,6 @@
 // Test channels over real streams: temporary files and pipes.
 #include "tests/support/channel_testing.h"
 
-#include <unistd.h>
-
 #include <stdexcept>
 
 namespace ostrand::testing_support {
@@ -16,14 +14,7 @@ std::FILE* stream_holding(std::string_view bytes, stream_kind kind) {
     std::rewind(stream);
     return stream;
   }
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  // Test inputs stay well below the pipe's capacity.
-  if (write(fds[1], bytes.data(), bytes.size()) !=
-      static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("write");
-  close(fds[1]);
-  return fdopen(fds[0], "r");
+  return pipe_holding(bytes);
 }
 
 }  // namespace

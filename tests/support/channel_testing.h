@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/os.h"
 #include "textio/text_io.h"
 
 namespace ostrand::testing_support {

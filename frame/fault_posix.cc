@@ -1,6 +1,9 @@
 // The fault handler on POSIX systems: processor faults arrive as signals,
 // are mapped to a kind and a message, and end the process through the
-// unhandled-error report.
+// unhandled-error report. The same signals sent by another process, and
+// every other signal (Ctrl-C, SIGTERM, SIGHUP), end the process by the
+// signal, with no report. SIGPIPE and SIGXFSZ are ignored, so that a write
+// to a closed pipe or past the file-size limit fails as DEVICE_ERROR.
 #include "frame/fault.h"
 
 #include <signal.h>
@@ -53,6 +56,36 @@ clear_alignment_check() {
                                  ~alignment_check_flag);
 #endif
 }
+
+// Maps a signal with its si_code to a condition; `near_stack` tells whether
+// the faulting address lies within reach of the stack pointer.
+fault_condition classify_fault(int signal, int code, bool near_stack) {
+  constexpr fault_condition unhandled{&PROGRAM_ERROR, "unhandled signal"};
+  constexpr fault_condition access_violation{&PROGRAM_ERROR,
+                                             "EXCEPTION_ACCESS_VIOLATION"};
+  switch (signal) {
+  case SIGSEGV:
+    if (near_stack)
+      return {&STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
+    return access_violation;
+  case SIGBUS:
+    if (code == BUS_ADRALN)
+      return {&CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
+    return access_violation;
+  case SIGFPE:
+    if (code == FPE_INTDIV)
+      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
+    if (code == FPE_INTOVF)
+      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
+    return unhandled;
+  case SIGILL:
+    if (code == ILL_PRVOPC)
+      return {&PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
+    return unhandled;
+  default: return unhandled;
+  }
+}
+
 
 // Runs on the alternate stack. The handler never returns: a fault ends the
 // process through finalisation, the report and exit(1), none of which is
@@ -109,33 +142,6 @@ void install_alternate_stack() {
 }
 
 }  // namespace
-
-fault_condition classify_fault(int signal, int code, bool near_stack) {
-  constexpr fault_condition unhandled{&PROGRAM_ERROR, "unhandled signal"};
-  constexpr fault_condition access_violation{&PROGRAM_ERROR,
-                                             "EXCEPTION_ACCESS_VIOLATION"};
-  switch (signal) {
-  case SIGSEGV:
-    if (near_stack)
-      return {&STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
-    return access_violation;
-  case SIGBUS:
-    if (code == BUS_ADRALN)
-      return {&CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
-    return access_violation;
-  case SIGFPE:
-    if (code == FPE_INTDIV)
-      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-    if (code == FPE_INTOVF)
-      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
-    return unhandled;
-  case SIGILL:
-    if (code == ILL_PRVOPC)
-      return {&PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
-    return unhandled;
-  default: return unhandled;
-  }
-}
 
 void install_fault_handler() {
   install_alternate_stack();

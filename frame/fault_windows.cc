@@ -1,0 +1,142 @@
+// The fault handler on Windows: processor faults arrive as exceptions and
+// are mapped by their code to a kind and a message, then end the process
+// through the unhandled-error report.
+//
+// x86-64 Windows has no per-thread chain of handler registrations; its
+// frame-based handlers are found through tables, and the C++ runtime's
+// catch-all handlers would catch a processor fault as a foreign exception.
+// A vectored handler sees every exception first, before any frame-based
+// handler: it lets the C++ runtime's own exceptions and debugger
+// notifications pass untouched and ends the process on everything else.
+#include "frame/fault.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "frame/report.h"
+
+namespace ostrand::rt {
+namespace {
+
+// Stack kept back for the handler, finalisation and the report when the
+// stack overflows.
+constexpr ULONG stack_guarantee = 64 * 1024;
+
+volatile LONG handling_fault = 0;
+
+// The codes that the C++ runtime raises for its own throws and unwinding.
+constexpr DWORD cxx_throw = 0x20474343;
+constexpr DWORD cxx_unwind = 0x21474343;
+constexpr DWORD cxx_forced_unwind = 0x22474343;
+// A debugger's notifications: debug output, console control, thread names.
+constexpr DWORD debug_print = 0x40010006;
+constexpr DWORD debug_print_wide = 0x4001000A;
+constexpr DWORD debug_control_c = 0x40010005;
+constexpr DWORD thread_name = 0x406D1388;
+
+bool passes_through(DWORD code) {
+  switch (code) {
+  case cxx_throw:
+  case cxx_unwind:
+  case cxx_forced_unwind:
+  case debug_print:
+  case debug_print_wide:
+  case debug_control_c:
+  case thread_name: return true;
+  default: return false;
+  }
+}
+
+// Whether `address` can be read. This is the question IsBadCodePtr answers,
+// asked of the memory map, so that the handler raises no exception of its
+// own to find out.
+bool is_readable(std::uintptr_t address) {
+  MEMORY_BASIC_INFORMATION region;
+  if (VirtualQuery(reinterpret_cast<const void*>(address), &region,
+                   sizeof region) == 0)
+    return false;
+  constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY |
+                             PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE |
+                             PAGE_EXECUTE_WRITECOPY;
+  return region.State == MEM_COMMIT && (region.Protect & readable) != 0 &&
+         (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) == 0;
+}
+
+fault_condition classify_fault(const EXCEPTION_RECORD& record) {
+  switch (record.ExceptionCode) {
+  case EXCEPTION_ACCESS_VIOLATION: {
+    // The address of the inaccessible data: a stack overflow touches an
+    // aligned word just below memory that is still there.
+    const std::uintptr_t address = record.ExceptionInformation[1];
+    if (address % 4 == 0 && is_readable(address + 4096))
+      return {&STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
+    return {&PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION"};
+  }
+  case EXCEPTION_STACK_OVERFLOW:
+    return {&STORAGE_ERROR, "EXCEPTION_STACK_OVERFLOW"};
+  case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    return {&CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"};
+  case EXCEPTION_DATATYPE_MISALIGNMENT:
+    return {&CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
+  case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    return {&CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
+  case EXCEPTION_INT_OVERFLOW:
+    return {&CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
+  case EXCEPTION_PRIV_INSTRUCTION:
+    return {&PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
+  case EXCEPTION_SINGLE_STEP:
+    return {&PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
+  case EXCEPTION_INVALID_DISPOSITION:
+    return {&PROGRAM_ERROR, "EXCEPTION_INVALID_DISPOSITION"};
+  case EXCEPTION_NONCONTINUABLE_EXCEPTION:
+    return {&PROGRAM_ERROR, "EXCEPTION_NONCONTINUABLE_EXCEPTION"};
+  default: return {&PROGRAM_ERROR, "unhandled signal"};
+  }
+}
+
+// Never returns for a fault: finalisation, the report and exit(1) run on the
+// faulting thread, the program's only one, on what is left of its stack
+// (after an overflow, the stack kept back for this).
+LONG CALLBACK fault_handler(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+  if (passes_through(record.ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+  if (InterlockedExchange(&handling_fault, 1) != 0)
+    std::_Exit(1);  // a fault while reporting one
+  const fault_condition fault = classify_fault(record);
+  exception_occurrence occurrence;
+  set_exception_c_msg(occurrence, *fault.kind, fault.message, 0, nullptr);
+  last_chance_handler(occurrence);
+}
+
+// Wine commits the whole stack of the main thread and keeps its one guard
+// page at the very end, where too little stack is left to report the
+// overflow; a guard page set just above the stack kept back makes the
+// overflow arrive while that stack is still there. On Windows those pages
+// are not committed yet, the stack grows and reports its overflow by itself,
+// and this call changes nothing.
+void guard_kept_back_stack() {
+  constexpr std::size_t page = 4096;
+  MEMORY_BASIC_INFORMATION region;
+  if (VirtualQuery(&region, &region, sizeof region) == 0) return;
+  char* const end = static_cast<char*>(region.AllocationBase);
+  DWORD old = 0;
+  VirtualProtect(end + page + stack_guarantee + page, page,
+                 PAGE_READWRITE | PAGE_GUARD, &old);
+}
+
+}  // namespace
+
+void install_fault_handler() {
+  // No error dialog and no error report window, whatever happens.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX |
+               SEM_NOOPENFILEERRORBOX);
+  ULONG guarantee = stack_guarantee;
+  SetThreadStackGuarantee(&guarantee);
+  guard_kept_back_stack();
+  AddVectoredExceptionHandler(1, fault_handler);
+}
+
+}  // namespace ostrand::rt

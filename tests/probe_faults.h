@@ -1,0 +1,14 @@
+// Faults made on purpose by the frame probe, one file per platform.
+#ifndef OSTRAND_TESTS_PROBE_FAULTS_H_
+#define OSTRAND_TESTS_PROBE_FAULTS_H_
+
+#include <string>
+
+namespace ostrand {
+
+// Makes the fault that `action` names; does nothing for any other action.
+void make_fault(const std::string& action);
+
+}  // namespace ostrand
+
+#endif  // OSTRAND_TESTS_PROBE_FAULTS_H_

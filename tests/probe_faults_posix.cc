@@ -1,0 +1,79 @@
+// Faults made on purpose, POSIX: each raises its signal for real where the
+// processor can, or is sent to this thread with the code a fault would have.
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "tests/probe_faults.h"
+
+namespace ostrand {
+namespace {
+
+volatile int zero = 0;
+volatile int seven = 7;
+int* volatile wild = reinterpret_cast<int*>(16);
+
+int recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;  // never: the stack runs out first
+  return recurse(depth + 1) + frame[0];
+}
+
+// Sends this thread a signal that looks like a fault with `code`.
+void inject(int signal, int code) {
+  siginfo_t info;
+  std::memset(&info, 0, sizeof info);
+  info.si_signo = signal;
+  info.si_code = code;
+  syscall(SYS_rt_tgsigqueueinfo, getpid(), gettid(), signal, &info);
+}
+
+// The faults below are made on purpose: the sanitizers must let the
+// processor see them.
+__attribute__((no_sanitize("undefined"))) void divide_by_zero() {
+  zero = seven / zero;
+}
+
+__attribute__((no_sanitize("undefined"))) void misaligned_access() {
+#if defined(__x86_64__)
+  // Turn on alignment checking, then read an int from an odd address.
+  constexpr unsigned long long alignment_check_flag = 1ULL << 18;
+  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() |
+                                 alignment_check_flag);
+  alignas(8) static char bytes[16];
+  volatile int* const odd = reinterpret_cast<volatile int*>(bytes + 1);
+  (void)*odd;
+#endif
+  inject(SIGBUS, BUS_ADRALN);
+}
+
+}  // namespace
+
+void make_fault(const std::string& action) {
+  if (action == "stack-overflow") recurse(0);
+  if (action == "wild-pointer") *wild = 1;
+  if (action == "divide") divide_by_zero();
+  if (action == "trap") __builtin_trap();
+  if (action == "misaligned") misaligned_access();
+  if (action == "bus-error") {
+    std::FILE* const empty = std::tmpfile();
+    auto* const page = static_cast<volatile char*>(
+        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fileno(empty), 0));
+    (void)page[0];
+  }
+  if (action == "below-alternate-stack") {  // must hit its guard page
+    stack_t stack;
+    sigaltstack(nullptr, &stack);
+    (void)static_cast<volatile char*>(stack.ss_sp)[-1];
+  }
+  if (action == "int-overflow") inject(SIGFPE, FPE_INTOVF);
+  if (action == "float-fault") inject(SIGFPE, FPE_FLTDIV);
+  if (action == "privileged") inject(SIGILL, ILL_PRVOPC);
+}
+
+}  // namespace ostrand

@@ -1,0 +1,67 @@
+// Faults made on purpose, Windows: each raises its exception for real where
+// x86-64 can, and the rest are raised by their code.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "tests/probe_faults.h"
+
+namespace ostrand {
+namespace {
+
+volatile int zero = 0;
+volatile int seven = 7;
+int* volatile wild = reinterpret_cast<int*>(16);
+
+int recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;  // never: the stack runs out first
+  return recurse(depth + 1) + frame[0];
+}
+
+// Two pages, the lower one inaccessible: a word at an aligned address in it
+// has readable memory 4096 bytes above, as below a stack's end.
+volatile char* page_below_readable_memory() {
+  auto* const pages = static_cast<char*>(
+      VirtualAlloc(nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  DWORD old = 0;
+  VirtualProtect(pages, 4096, PAGE_NOACCESS, &old);
+  return pages;
+}
+
+struct raised_code {
+  const char* action;
+  DWORD code;
+};
+
+constexpr raised_code raised_codes[] = {
+    {"raise-array-bounds", EXCEPTION_ARRAY_BOUNDS_EXCEEDED},
+    {"raise-misaligned", EXCEPTION_DATATYPE_MISALIGNMENT},
+    {"raise-int-overflow", EXCEPTION_INT_OVERFLOW},
+    {"raise-invalid-disposition", EXCEPTION_INVALID_DISPOSITION},
+    {"raise-noncontinuable", EXCEPTION_NONCONTINUABLE_EXCEPTION},
+    {"raise-stack-overflow", EXCEPTION_STACK_OVERFLOW},
+    {"raise-other", 0xE0000001},
+};
+
+}  // namespace
+
+void make_fault(const std::string& action) {
+  if (action == "wild-pointer") *wild = 1;
+  if (action == "stack-like") page_below_readable_memory()[256] = 1;
+  if (action == "odd-address") page_below_readable_memory()[257] = 1;
+  if (action == "stack-overflow") recurse(0);
+  if (action == "divide") zero = seven / zero;
+  if (action == "privileged") __asm__ volatile("hlt");
+  if (action == "single-step") {
+    constexpr unsigned long long trap_flag = 1ULL << 8;
+    __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() |
+                                   trap_flag);
+  }
+  if (action == "debug-output") OutputDebugStringA("passes through\n");
+  for (const raised_code& raised : raised_codes)
+    if (action == raised.action) RaiseException(raised.code, 0, 0, nullptr);
+}
+
+}  // namespace ostrand
