@@ -26,6 +26,9 @@ namespace {
 }
 
 TEST(HeapExhausted, WhenTheCHeapHasNoBlock) {
+  if (OSTRAND_EMULATED)
+    GTEST_SKIP() << "the emulator running this build keeps address-space "
+                    "limits from the program";
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
   GTEST_SKIP() << "the sanitizer's heap reports the failure itself";

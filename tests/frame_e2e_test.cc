@@ -2,7 +2,9 @@
 // processes: standard output, standard error and exit status, byte for byte.
 #include <csignal>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/process.h"
@@ -24,6 +26,23 @@ struct probe_case {
   std::string err;
   int status;
 };
+
+void run_probe_cases(const probe_case* first, const probe_case* last,
+                     const std::vector<int>& blocked = {}) {
+  for (const probe_case* c = first; c != last; ++c) {
+    SCOPED_TRACE(c->action);
+    run_options options;
+    options.arguments = {c->action};
+    options.blocked_signals = blocked;
+    const run_result result = run_program(probe, "", options);
+    EXPECT_EQ(result.out, c->out);
+    EXPECT_EQ(result.err, c->err);
+    EXPECT_EQ(result.status, c->status);
+    EXPECT_EQ(result.signal, 0);
+  }
+}
+
+const std::string processor = OSTRAND_PROCESSOR;
 
 TEST(Frame, EveryRoadEndsAsItShould) {
   const probe_case cases[] = {
@@ -61,8 +80,6 @@ TEST(Frame, EveryRoadEndsAsItShould) {
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"misaligned", "abc\n",
        "\nraised CONSTRAINT_ERROR : EXCEPTION_DATATYPE_MISALIGNMENT\n", 1},
-      {"divide", "abc\n",
-       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1},
       {"int-overflow", "abc\n",
        "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_OVERFLOW\n", 1},
       {"privileged", "abc\n",
@@ -71,16 +88,19 @@ TEST(Frame, EveryRoadEndsAsItShould) {
       {"float-fault", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n",
        1},
   };
-  for (const probe_case& c : cases) {
-    SCOPED_TRACE(c.action);
-    run_options options;
-    options.arguments = {c.action};
-    const run_result result = run_program(probe, "", options);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.signal, 0);
-  }
+  run_probe_cases(std::begin(cases), std::end(cases));
+}
+
+// x86-64 traps an integer division by zero; arm64 does not (the quotient is
+// 0), so there the fault cannot happen.
+TEST(Frame, DivisionByZeroIsReportedWhereItTraps) {
+  if (processor != "x86_64")
+    GTEST_SKIP() << processor << ": integer division by zero does not trap";
+  const probe_case divide{
+      "divide", "abc\n",
+      "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1};
+  run_probe_cases(&divide, &divide + 1);
+  run_probe_cases(&divide, &divide + 1, {SIGFPE});
 }
 
 struct limit_case {
@@ -132,21 +152,12 @@ TEST(Frame, FaultsAreReportedThoughTheirSignalsWereBlocked) {
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"bus-error", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
-      {"divide", "abc\n",
-       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1},
+      {"int-overflow", "abc\n",
+       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_OVERFLOW\n", 1},
       {"trap", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
   };
-  for (const probe_case& c : cases) {
-    SCOPED_TRACE(c.action);
-    run_options options;
-    options.arguments = {c.action};
-    options.blocked_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-    const run_result result = run_program(probe, "", options);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.signal, 0);
-  }
+  run_probe_cases(std::begin(cases), std::end(cases),
+                  {SIGSEGV, SIGBUS, SIGFPE, SIGILL});
 }
 
 const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
@@ -239,9 +250,9 @@ void sweep_address_space(const std::string& complete, const char* tunables) {
 // fault handler exists yet, so it dies by a signal or with the library's own
 // message.
 TEST(Frame, AnAddressSpaceLimitEndsWithTheOutputOrTheHeapReport) {
-#if OSTRAND_SANITIZED
-  GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
-#endif
+  if (!OSTRAND_ADDRESS_LIMITS_APPLY)
+    GTEST_SKIP() << "the sanitizers, or the emulator running this build, "
+                    "reserve more address space than any limit";
   const run_result complete = run_program(program, complete_input);
   ASSERT_EQ(complete.status, 0);
   for (const char* tunables : {"", "glibc.malloc.top_pad=0"}) {

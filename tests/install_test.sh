@@ -2,8 +2,11 @@
 # cmake --install puts the program and its manual page in place, the
 # installed program is stripped and runs, and the page renders without a
 # warning.
+#   install_test.sh BUILD [EMULATOR...]   (EMULATOR runs a cross build)
 set -euo pipefail
 build=$1
+shift
+emulator=("$@")
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -18,6 +21,6 @@ test -f "$page"
 warnings=$(groff -man -t -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || { echo "$warnings"; exit 1; }
 MANPATH="$prefix/share/man" man -P cat ostrand | grep -q 'VARNEL_MEMORY_LIMIT'
-printf '1\n2\n3\n4\n5\n6\n7\n' | "$prefix/bin/ostrand" |
+printf '1\n2\n3\n4\n5\n6\n7\n' | "${emulator[@]}" "$prefix/bin/ostrand" |
   tail -n 1 | grep -qx 'This program has ended successfully.'
 echo "installed and ran from $prefix"

@@ -39,8 +39,24 @@ __attribute__((no_sanitize("undefined"))) void divide_by_zero() {
   zero = seven / zero;
 }
 
+// An instruction the processor does not define: SIGILL, ILL_ILLOPN or
+// ILL_ILLOPC, which no row of the table names.
+void undefined_instruction() {
+#if defined(__aarch64__)
+  __asm__ volatile(".inst 0x00000000");  // udf #0
+#else
+  __builtin_trap();  // ud2 on x86-64
+#endif
+}
+
 __attribute__((no_sanitize("undefined"))) void misaligned_access() {
-#if defined(__x86_64__)
+#if defined(__aarch64__)
+  // An exclusive load from an odd address faults whatever the settings.
+  alignas(8) static char bytes[16];
+  unsigned long value;
+  __asm__ volatile("ldxr %0, [%1]" : "=r"(value) : "r"(bytes + 1) : "memory");
+  (void)value;
+#elif defined(__x86_64__)
   // Turn on alignment checking, then read an int from an odd address.
   constexpr unsigned long long alignment_check_flag = 1ULL << 18;
   __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() |
@@ -58,7 +74,7 @@ void make_fault(const std::string& action) {
   if (action == "stack-overflow") recurse(0);
   if (action == "wild-pointer") *wild = 1;
   if (action == "divide") divide_by_zero();
-  if (action == "trap") __builtin_trap();
+  if (action == "trap") undefined_instruction();
   if (action == "misaligned") misaligned_access();
   if (action == "bus-error") {
     std::FILE* const empty = std::tmpfile();

@@ -27,8 +27,7 @@ class terminal_session {
     if (child_ == 0) {
       unsetenv("VARNEL_MEMORY_LIMIT");
       testing_support::reset_process_state({});
-      execl(program.c_str(), program.c_str(), nullptr);
-      _exit(127);
+      testing_support::exec_program(program, {});
     }
   }
   ~terminal_session() {

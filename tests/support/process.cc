@@ -34,6 +34,28 @@ void write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+void exec_program(const std::string& path,
+                  const std::vector<std::string>& arguments) {
+  // A cross build's programs run under the emulator that runs this one: its
+  // command and arguments, separated by unit separators (\x1f).
+  static std::string emulator = OSTRAND_EMULATOR;
+  std::vector<char*> argv;
+  if (!emulator.empty()) {
+    argv.push_back(emulator.data());
+    for (char& c : emulator) {
+      if (c != '\x1f') continue;
+      c = '\0';
+      argv.push_back(&c + 1);
+    }
+  }
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
 // This process ignores SIGPIPE, and an ignored signal stays ignored across
 // exec: the program must meet the default action.
 void reset_process_state(const run_options& options) {
@@ -66,13 +88,8 @@ namespace {
     else
       setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
   }
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const std::string& argument : options.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  reset_process_state(options);  // last: the limits may leave no heap
-  execv(path.c_str(), argv.data());
-  _exit(127);
+  reset_process_state(options);
+  exec_program(path, options.arguments);
 }
 
 // Moves `fd` onto `target` in the child, or closes target when fd < 0.

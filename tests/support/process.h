@@ -49,8 +49,14 @@ struct run_result {
 
 // Puts this process in the state a shell hands a program it starts: every
 // signal at its default action, none blocked but `options.blocked_signals`,
-// no core file, and the limits of `options`. Call it right before exec.
+// no core file, and the limits of `options`. Call it right before exec: the
+// limits may leave no heap.
 void reset_process_state(const run_options& options);
+
+// Replaces this process with the program, with `arguments` after its name;
+// in a cross build, under the emulator that runs the tests. Never returns.
+[[noreturn]] void exec_program(const std::string& path,
+                               const std::vector<std::string>& arguments);
 
 // Runs the program as a shell would: every signal at its default action,
 // none blocked but those asked for, and no core file.
