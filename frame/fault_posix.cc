@@ -4,13 +4,12 @@
 // every other signal (Ctrl-C, SIGTERM, SIGHUP), end the process by the
 // signal, with no report. SIGPIPE and SIGXFSZ are ignored, so that a write
 // to a closed pipe or past the file-size limit fails as DEVICE_ERROR.
-#include "frame/fault.h"
-
 #include <signal.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "frame/fault.h"
 #include "frame/report.h"
 
 namespace ostrand::rt {
@@ -85,7 +84,6 @@ fault_condition classify_fault(int signal, int code, bool near_stack) {
   default: return unhandled;
   }
 }
-
 
 // Runs on the alternate stack. The handler never returns: a fault ends the
 // process through finalisation, the report and exit(1), none of which is

@@ -8,14 +8,13 @@
 // A vectored handler sees every exception first, before any frame-based
 // handler: it lets the C++ runtime's own exceptions and debugger
 // notifications pass untouched and ends the process on everything else.
-#include "frame/fault.h"
-
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "frame/fault.h"
 #include "frame/report.h"
 
 namespace ostrand::rt {
@@ -87,8 +86,7 @@ fault_condition classify_fault(const EXCEPTION_RECORD& record) {
     return {&CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
   case EXCEPTION_PRIV_INSTRUCTION:
     return {&PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
-  case EXCEPTION_SINGLE_STEP:
-    return {&PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
+  case EXCEPTION_SINGLE_STEP: return {&PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
   case EXCEPTION_INVALID_DISPOSITION:
     return {&PROGRAM_ERROR, "EXCEPTION_INVALID_DISPOSITION"};
   case EXCEPTION_NONCONTINUABLE_EXCEPTION:

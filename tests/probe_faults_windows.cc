@@ -56,8 +56,7 @@ void make_fault(const std::string& action) {
   if (action == "privileged") __asm__ volatile("hlt");
   if (action == "single-step") {
     constexpr unsigned long long trap_flag = 1ULL << 8;
-    __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() |
-                                   trap_flag);
+    __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() | trap_flag);
   }
   if (action == "debug-output") OutputDebugStringA("passes through\n");
   for (const raised_code& raised : raised_codes)

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <stdexcept>
 
 #include "tests/support/os.h"
