@@ -4,6 +4,7 @@
 #   make test PRESET=clang      (also asan, lto, windows)
 #   make run PRESET=windows     ostrand.exe under Wine
 #   make zip             ostrand.exe, the README and the manual as text
+#   make package         Debian packages for amd64 and arm64, checked
 #   make lint            clang-format and clang-tidy, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
@@ -23,7 +24,7 @@ endif
 quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
   { cat $(BUILD)/$(1); exit 1; }
 
-.PHONY: program build run test bench lint fuzz zip deps clean
+.PHONY: program build run test bench lint fuzz zip package deps clean
 
 # Only the program: no test framework or benchmark needed. The build folder
 # is configured once; later builds reconfigure by themselves when a
@@ -66,6 +67,13 @@ fuzz:
 
 zip:
 	@tools/windows-zip.sh
+
+# The Debian packages of the amd64 and arm64 builds, checked.
+package:
+	@tools/make-deb.sh default amd64
+	@tools/make-deb.sh arm64 arm64
+	@tests/package_test.sh build/packages/ostrand_*_amd64.deb \
+	  build/packages/ostrand_*_arm64.deb
 
 # Installs missing Debian packages (needs root); CI runs it first.
 deps:

@@ -12,7 +12,7 @@ trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/ostrand"
 x86_64-w64-mingw32-strip -o "$stage/ostrand/ostrand.exe" "$build/ostrand.exe"
 sed 's/$/\r/' README.md >"$stage/ostrand/README.txt"
-MANWIDTH=78 man -l doc/ostrand.1 2>/dev/null | col -bx | sed 's/$/\r/' \
+MANWIDTH=78 man -l "$build/ostrand.1" 2>/dev/null | col -bx | sed 's/$/\r/' \
   >"$stage/ostrand/ostrand.txt"
 zip="$PWD/$build/ostrand-windows-x86_64.zip"
 rm -f "$zip"
