@@ -9,6 +9,11 @@ namespace ostrand {
 // Makes the fault that `action` names; does nothing for any other action.
 void make_fault(const std::string& action);
 
+// Faults every platform makes the same way (probe_faults.cc).
+void overflow_the_stack();
+void write_through_a_wild_pointer();
+void divide_by_zero();
+
 }  // namespace ostrand
 
 #endif  // OSTRAND_TESTS_PROBE_FAULTS_H_

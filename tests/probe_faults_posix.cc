@@ -13,17 +13,6 @@
 namespace ostrand {
 namespace {
 
-volatile int zero = 0;
-volatile int seven = 7;
-int* volatile wild = reinterpret_cast<int*>(16);
-
-int recurse(int depth) {
-  volatile char frame[512];
-  frame[0] = static_cast<char>(depth);
-  if (depth < 0) return 0;  // never: the stack runs out first
-  return recurse(depth + 1) + frame[0];
-}
-
 // Sends this thread a signal that looks like a fault with `code`.
 void inject(int signal, int code) {
   siginfo_t info;
@@ -35,10 +24,6 @@ void inject(int signal, int code) {
 
 // The faults below are made on purpose: the sanitizers must let the
 // processor see them.
-__attribute__((no_sanitize("undefined"))) void divide_by_zero() {
-  zero = seven / zero;
-}
-
 // An instruction the processor does not define: SIGILL, ILL_ILLOPN or
 // ILL_ILLOPC, which no row of the table names.
 void undefined_instruction() {
@@ -71,8 +56,8 @@ __attribute__((no_sanitize("undefined"))) void misaligned_access() {
 }  // namespace
 
 void make_fault(const std::string& action) {
-  if (action == "stack-overflow") recurse(0);
-  if (action == "wild-pointer") *wild = 1;
+  if (action == "stack-overflow") overflow_the_stack();
+  if (action == "wild-pointer") write_through_a_wild_pointer();
   if (action == "divide") divide_by_zero();
   if (action == "trap") undefined_instruction();
   if (action == "misaligned") misaligned_access();

@@ -9,17 +9,6 @@
 namespace ostrand {
 namespace {
 
-volatile int zero = 0;
-volatile int seven = 7;
-int* volatile wild = reinterpret_cast<int*>(16);
-
-int recurse(int depth) {
-  volatile char frame[512];
-  frame[0] = static_cast<char>(depth);
-  if (depth < 0) return 0;  // never: the stack runs out first
-  return recurse(depth + 1) + frame[0];
-}
-
 // Two pages, the lower one inaccessible: a word at an aligned address in it
 // has readable memory 4096 bytes above, as below a stack's end.
 volatile char* page_below_readable_memory() {
@@ -48,11 +37,11 @@ constexpr raised_code raised_codes[] = {
 }  // namespace
 
 void make_fault(const std::string& action) {
-  if (action == "wild-pointer") *wild = 1;
+  if (action == "wild-pointer") write_through_a_wild_pointer();
   if (action == "stack-like") page_below_readable_memory()[256] = 1;
   if (action == "odd-address") page_below_readable_memory()[257] = 1;
-  if (action == "stack-overflow") recurse(0);
-  if (action == "divide") zero = seven / zero;
+  if (action == "stack-overflow") overflow_the_stack();
+  if (action == "divide") divide_by_zero();
   if (action == "privileged") __asm__ volatile("hlt");
   if (action == "single-step") {
     constexpr unsigned long long trap_flag = 1ULL << 8;
