@@ -21,6 +21,10 @@ test -f "$page"
 warnings=$(groff -man -t -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || { echo "$warnings"; exit 1; }
 MANPATH="$prefix/share/man" man -P cat ostrand | grep -q 'VARNEL_MEMORY_LIMIT'
-printf '1\n2\n3\n4\n5\n6\n7\n' | "${emulator[@]}" "$prefix/bin/ostrand" |
+# The dialogue's cells live until the process ends. A sanitizer build's leak
+# check lets them be by their functions' names, which a stripped program no
+# longer has; the program in the build folder is checked for leaks instead.
+printf '1\n2\n3\n4\n5\n6\n7\n' |
+  LSAN_OPTIONS=detect_leaks=0 "${emulator[@]}" "$prefix/bin/ostrand" |
   tail -n 1 | grep -qx 'This program has ended successfully.'
 echo "installed and ran from $prefix"
