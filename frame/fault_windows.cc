@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "frame/fault.h"
 #include "frame/report.h"
@@ -25,6 +24,10 @@ namespace {
 constexpr ULONG stack_guarantee = 64 * 1024;
 
 volatile LONG handling_fault = 0;
+
+// The program's one thread, which installed the handler. An exception on
+// any other thread (the platform's own) is none of the program's faults.
+DWORD program_thread = 0;
 
 // The codes that the C++ runtime raises for its own throws and unwinding.
 constexpr DWORD cxx_throw = 0x20474343;
@@ -100,9 +103,13 @@ fault_condition classify_fault(const EXCEPTION_RECORD& record) {
 // (after an overflow, the stack kept back for this).
 LONG CALLBACK fault_handler(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-  if (passes_through(record.ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+  if (passes_through(record.ExceptionCode) ||
+      GetCurrentThreadId() != program_thread)
+    return EXCEPTION_CONTINUE_SEARCH;
+  // An exception while a fault is being reported is left to the handlers
+  // that expect it; if none does, the platform ends the process.
   if (InterlockedExchange(&handling_fault, 1) != 0)
-    std::_Exit(1);  // a fault while reporting one
+    return EXCEPTION_CONTINUE_SEARCH;
   const fault_condition fault = classify_fault(record);
   exception_occurrence occurrence;
   set_exception_c_msg(occurrence, *fault.kind, fault.message, 0, nullptr);
@@ -134,6 +141,7 @@ void install_fault_handler() {
   ULONG guarantee = stack_guarantee;
   SetThreadStackGuarantee(&guarantee);
   guard_kept_back_stack();
+  program_thread = GetCurrentThreadId();
   AddVectoredExceptionHandler(1, fault_handler);
 }
 

@@ -24,6 +24,7 @@ check() {
   fi
   failures=$((failures + 1))
   echo "FAILED: $name (status $status, wanted $want_status)"
+  [ -n "${last_command-}" ] && diagnose
   echo "--- standard output, got then wanted:"
   od -c "$work/out" | tail -n 4
   od -c "$work/want_out" | tail -n 4
@@ -32,10 +33,20 @@ check() {
   od -c "$work/want_err"
 }
 
+# Runs the last command once more with Wine's exception trace on and shows
+# its end, so that a failure that does not come back still says what
+# happened; the verdict stays the first run's.
+diagnose() {
+  echo "--- the same run again, with Wine's exception trace:"
+  OSTRAND_WINEDEBUG=+seh,+process "${last_command[@]}" </dev/null 2>&1 >/dev/null |
+    tail -n 30
+}
+
 # run_dialogue NAME INPUT_FILE: ostrand with its input as a file and as a
 # pipe, each checked against the wanted files.
 run_dialogue() {
   local name=$1 input=$2 want_status=$3 status
+  last_command=()
   "$wine_run" "$ostrand" <"$input" >"$work/out" 2>"$work/err"
   status=$?
   check "$name, input from a file" "$want_status" "$status"
@@ -129,7 +140,8 @@ done
 # finalisation ends; a fault ends with its report.
 probe_case() {  # probe_case ACTION STATUS [REPORT]
   local action=$1 want_status=$2 report=${3-} status
-  "$wine_run" "$probe" "$action" </dev/null >"$work/out" 2>"$work/err"
+  last_command=("$wine_run" "$probe" "$action")
+  "${last_command[@]}" </dev/null >"$work/out" 2>"$work/err"
   status=$?
   printf 'abc\r\n' >"$work/want_out"
   if [ -n "$report" ]; then
