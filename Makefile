@@ -58,7 +58,8 @@ bench: build
 lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@cmake --preset clang >/dev/null
-	@tools/tidy.sh build/clang
+	@cmake --preset windows >/dev/null
+	@tools/tidy.sh
 
 FUZZ_SECONDS ?= 60
 fuzz:

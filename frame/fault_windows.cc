@@ -57,9 +57,10 @@ bool passes_through(DWORD code) {
 // own to find out.
 bool is_readable(std::uintptr_t address) {
   MEMORY_BASIC_INFORMATION region;
-  if (VirtualQuery(reinterpret_cast<const void*>(address), &region,
-                   sizeof region) == 0)
-    return false;
+  // The platform reports the address as an integer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const auto* const where = reinterpret_cast<const void*>(address);
+  if (VirtualQuery(where, &region, sizeof region) == 0) return false;
   constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY |
                              PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE |
                              PAGE_EXECUTE_WRITECOPY;

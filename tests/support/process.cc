@@ -38,7 +38,8 @@ void exec_program(const std::string& path,
                   const std::vector<std::string>& arguments) {
   // A cross build's programs run under the emulator that runs this one: its
   // command and arguments, separated by unit separators (\x1f).
-  static std::string emulator = OSTRAND_EMULATOR;
+  constexpr char emulator_line[] = OSTRAND_EMULATOR;
+  static std::string emulator(emulator_line);
   std::vector<char*> argv;
   if (!emulator.empty()) {
     argv.push_back(emulator.data());
