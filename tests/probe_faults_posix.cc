@@ -46,11 +46,15 @@ __attribute__((no_sanitize("undefined"))) void misaligned_access() {
   constexpr unsigned long long alignment_check_flag = 1ULL << 18;
   __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() |
                                  alignment_check_flag);
+  // Without this the compiler may read before the flag is set.
+  __asm__ volatile("" ::: "memory");
   alignas(8) static char bytes[16];
   volatile int* const odd = reinterpret_cast<volatile int*>(bytes + 1);
   (void)*odd;
-#endif
+#else
+  // No misaligned access that faults for sure: the signal a fault would send.
   inject(SIGBUS, BUS_ADRALN);
+#endif
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ namespace {
 constexpr std::size_t max_run_digits = 40;
 
 // The loader reads the channel's stream itself, with messages of its own.
-constexpr text_io::internal::location read_failure{"a-tigeau", 101};
+constexpr text_io::internal::location load_read_failure{"a-tigeau", 101};
 
 int getc(text_afcb* file) {
-  return text_io::internal::getc(file, read_failure);
+  return text_io::internal::getc(file, load_read_failure);
 }
 
 void ungetc(int c, text_afcb* file) {
@@ -106,7 +106,7 @@ bool load_run(text_afcb* file, load_buffer& buffer) {
     c = platform::read_byte(file->stream);
     if (c == EOF) {
       run.count_consumed();  // a read error reports the count so far
-      c = text_io::internal::end_of_input(file, read_failure);
+      c = text_io::internal::end_of_input(file, load_read_failure);
       break;
     }
     const char ch = static_cast<char>(c);

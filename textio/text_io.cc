@@ -2,7 +2,6 @@
 #include "textio/text_io.h"
 
 #include <cstring>
-#include <limits>
 
 #include "core/exceptions.h"
 #include "textio/internal/primitives.h"
@@ -47,22 +46,19 @@ void consume_look_ahead(text_afcb* file) {
 // A channel's page, line and column, counted in 64 bits.
 struct position {
   explicit position(const text_afcb* file)
-      : page(file->page), line(file->line), col(file->col) {}
+      : page(static_cast<std::uint64_t>(file->page)),
+        line(static_cast<std::uint64_t>(file->line)),
+        col(static_cast<std::uint64_t>(file->col)) {}
 
   void store(text_afcb* file) const {
-    file->page = saturated(page);
-    file->line = saturated(line);
-    file->col = saturated(col);
+    file->page = internal::saturated(page);
+    file->line = internal::saturated(line);
+    file->col = internal::saturated(col);
   }
 
-  static std::int32_t saturated(std::int64_t count) {
-    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(count < most ? count : most);
-  }
-
-  std::int64_t page;
-  std::int64_t line;
-  std::int64_t col;
+  std::uint64_t page;
+  std::uint64_t line;
+  std::uint64_t col;
 };
 
 }  // namespace
@@ -111,7 +107,7 @@ char internal::get_non_blank(text_afcb* file) {
     } else {
       at.store(file);
       if (c == eof) {
-        internal::end_of_input(file, {"a-textio", 778});
+        internal::end_of_input(file, internal::read_failure);
         rt::raise_with_location_and_msg(rt::END_ERROR, "a-textio", 409);
       }
       internal::count_up(file->col);

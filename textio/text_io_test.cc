@@ -384,6 +384,28 @@ TEST(TextCounters, StopAtTheLargestCount) {
   EXPECT_EQ(integer_text_io::get(in, 0), 12);
   EXPECT_EQ(in->col, most);
 
+  // The skip before a literal counts in wider numbers and stores them
+  // saturated.
+  input_channel skipped(" \t \n\n\f\f \t 7", stream_kind::REGULAR_FILE);
+  text_io::text_afcb* const skip = skipped.file();
+  skip->col = most - 1;
+  skip->line = most - 1;
+  skip->page = most - 1;
+  EXPECT_EQ(integer_text_io::get(skip, 0), 7);
+  EXPECT_EQ(skip->page, most);
+  EXPECT_EQ(skip->line, 1);
+  EXPECT_EQ(skip->col, 5);
+  input_channel wide(std::string(3, ' ') + "\n\n\n" + "9", stream_kind::PIPE);
+  wide.file()->col = most - 1;
+  wide.file()->line = most - 1;
+  EXPECT_EQ(integer_text_io::get(wide.file(), 0), 9);
+  EXPECT_EQ(wide.file()->line, most);
+  EXPECT_EQ(wide.file()->col, 2);
+  input_channel blanks_only("   8", stream_kind::PIPE);
+  blanks_only.file()->col = most - 1;
+  EXPECT_EQ(integer_text_io::get(blanks_only.file(), 0), 8);
+  EXPECT_EQ(blanks_only.file()->col, most);
+
   input_channel lines("a\nb\n", stream_kind::PIPE);
   lines.file()->line = most;
   text_io::skip_line(lines.file(), 2);

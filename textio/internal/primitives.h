@@ -18,13 +18,17 @@ inline constexpr int eof = EOF;
 inline constexpr char line_mark = '\n';
 inline constexpr char page_mark = '\f';
 
-// Adds `count` to a page, line or column counter. A counter that reaches
-// 2147483647 stays there: past that the position is no longer known, and
+// A page, line or column count as a counter holds it: a count past
+// 2147483647 stays there. Past that the position is no longer known, and
 // that is all a very long line or file costs.
-inline void count_up(std::int32_t& counter, std::size_t count = 1) {
+inline std::int32_t saturated(std::uint64_t count) {
   constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
-  const auto room = static_cast<std::size_t>(most - counter);
-  counter = count < room ? counter + static_cast<std::int32_t>(count) : most;
+  return count < std::uint64_t{most} ? static_cast<std::int32_t>(count) : most;
+}
+
+// Adds `count` to a page, line or column counter (never below 1).
+inline void count_up(std::int32_t& counter, std::size_t count = 1) {
+  counter = saturated(static_cast<std::uint64_t>(counter) + count);
 }
 
 // Returns the first character that is not a blank (space or horizontal
@@ -41,6 +45,9 @@ struct location {
   int line;
 };
 
+// Where the channels' own byte reader detects a read error.
+inline constexpr location read_failure{"a-textio", 778};
+
 // Raises DEVICE_ERROR `failure` when the stream's error indicator is set;
 // returns eof otherwise.
 int end_of_input(text_afcb* file, location failure);
@@ -49,7 +56,7 @@ int end_of_input(text_afcb* file, location failure);
 // `failure` when the stream reports a read error. The stream is read
 // without its lock: this is the loop that passes every empty line of the
 // input and every character of a literal.
-inline int getc(text_afcb* file, location failure = {"a-textio", 778}) {
+inline int getc(text_afcb* file, location failure = read_failure) {
   const int c = platform::read_byte(file->stream);
   return c != eof ? c : end_of_input(file, failure);
 }
