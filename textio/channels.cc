@@ -1,5 +1,7 @@
 // The channel records: the standard channels and their set-up, the chain of
 // open channels, closing, and the accessors.
+#include "textio/internal/channels.h"
+
 #include "core/exceptions.h"
 #include "core/finalization.h"
 #include "textio/internal/primitives.h"
@@ -50,14 +52,6 @@ bool stream_shared(const text_afcb* file) {
   return false;
 }
 
-void unchain_file(text_afcb* file) {
-  if (file->prev != nullptr)
-    file->prev->next = file->next;
-  else
-    open_files = file->next;
-  if (file->next != nullptr) file->next->prev = file->prev;
-}
-
 }  // namespace
 
 void initialize_file_layer() { rt::register_final(file_io_clean_up_object); }
@@ -92,6 +86,26 @@ void internal::open_system_channel(text_afcb* file, std::FILE* stream,
   internal::chain_file(file);
 }
 
+void internal::chain_file(text_afcb* file) {
+  file->next = open_files;
+  file->prev = nullptr;
+  if (open_files != nullptr) open_files->prev = file;
+  open_files = file;
+}
+
+void internal::unchain_file(text_afcb* file) {
+  if (file->prev != nullptr)
+    file->prev->next = file->next;
+  else
+    open_files = file->next;
+  if (file->next != nullptr) file->next->prev = file->prev;
+}
+
+void internal::check_file_open(const text_afcb* file) {
+  if (file == nullptr)
+    rt::raise_with_location_and_msg(rt::STATUS_ERROR, "s-fileio", 163);
+}
+
 void close(text_afcb* file) {
   check_file_open(file);
   afcb_close(file);  // a condition here leaves the record chained
@@ -100,7 +114,7 @@ void close(text_afcb* file) {
   if (!file->is_system_file && file->stream != nullptr &&
       (file->shared_status != shared_status_type::YES || !stream_shared(file)))
     close_result = std::fclose(file->stream);
-  unchain_file(file);
+  internal::unchain_file(file);
   if (!file->is_system_file) file->stream = nullptr;
   if (close_result != 0)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "s-fileio", 272);

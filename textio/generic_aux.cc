@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "core/exceptions.h"
-#include "platform_io.h"
+#include "textio/internal/counting.h"
 #include "textio/internal/primitives.h"
 #include "textio/internal/val_util.h"
 
@@ -40,11 +40,14 @@ static_assert(1 + 3 * (max_run_digits + 1) + 2 + 1 + 1 <=
               load_buffer::capacity);
 
 // Stores one run of digits in its short form, counting what it consumes;
-// the count reaches `col` when the run ends, or before a failure is raised.
+// the count reaches `col` when the run ends, also when a read error ends it.
 class digit_run {
  public:
   digit_run(text_afcb* file, load_buffer& buffer)
       : file_(file), buffer_(buffer), start_(buffer.fill) {}
+  ~digit_run() { text_io::internal::count_up(file_->col, consumed_); }
+  digit_run(const digit_run&) = delete;
+  digit_run& operator=(const digit_run&) = delete;
 
   void add_digit(char c) {
     ++consumed_;
@@ -71,17 +74,11 @@ class digit_run {
 
   bool ends_with_underscore() const { return underscore_; }
 
-  // Counts what the run consumed; a trailing underscore is stored, so that
-  // the conversion fails on it.
+  // Ends the stored text; a trailing underscore is stored, so that the
+  // conversion fails on it.
   void finish() {
     buffer_.fill = start_ + length_;
     if (underscore_) buffer_.text[buffer_.fill++] = '_';
-    count_consumed();
-  }
-
-  void count_consumed() {
-    text_io::internal::count_up(file_->col, consumed_);
-    consumed_ = 0;
   }
 
  private:
@@ -102,13 +99,10 @@ bool load_run(text_afcb* file, load_buffer& buffer) {
   if (c == EOF || !is_digit(static_cast<char>(c))) return false;
   digit_run run(file, buffer);
   run.add_first_digit(static_cast<char>(c));
+  std::FILE* const stream = file->stream;
   for (;;) {
-    c = platform::read_byte(file->stream);
-    if (c == EOF) {
-      run.count_consumed();  // a read error reports the count so far
-      c = text_io::internal::end_of_input(file, load_read_failure);
-      break;
-    }
+    c = text_io::internal::get_byte(stream, load_read_failure);
+    if (c == EOF) break;
     const char ch = static_cast<char>(c);
     if (is_digit(ch)) {
       run.add_digit(ch);
@@ -132,8 +126,9 @@ void store_char(text_afcb* file, int c, load_buffer& buffer) {
 }
 
 void load_skip(text_afcb* file, load_buffer& buffer) {
-  buffer.ahead =
-      static_cast<unsigned char>(text_io::internal::get_non_blank(file));
+  using text_io::internal::blanks;
+  buffer.ahead = static_cast<unsigned char>(
+      text_io::internal::next_char<blanks::PASSED>(file));
   --file->col;  // it counts when it is loaded
 }
 

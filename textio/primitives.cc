@@ -1,4 +1,4 @@
-// The byte primitives that are not inline, and the chain of open channels.
+// The byte primitives that are not inline.
 #include "textio/internal/primitives.h"
 
 #include <cstdio>
@@ -7,11 +7,10 @@
 
 namespace ostrand::text_io::internal {
 
-int end_of_input(text_afcb* file, location failure) {
-  if (std::ferror(file->stream) != 0)
+void check_read_error(std::FILE* stream, location failure) {
+  if (std::ferror(stream) != 0)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, failure.unit,
                                     failure.line);
-  return eof;
 }
 
 void ungetc(int c, text_afcb* file, location failure) {
@@ -30,18 +29,6 @@ void write_buf(text_afcb* file, const char* bytes, std::size_t size) {
   if (size == 0) return;
   if (platform::write_block(bytes, size, file->stream) != 1)
     rt::raise_with_location_and_msg(rt::DEVICE_ERROR, "s-fileio", 1083);
-}
-
-void check_file_open(const text_afcb* file) {
-  if (file == nullptr)
-    rt::raise_with_location_and_msg(rt::STATUS_ERROR, "s-fileio", 163);
-}
-
-void chain_file(text_afcb* file) {
-  file->next = open_files;
-  file->prev = nullptr;
-  if (open_files != nullptr) open_files->prev = file;
-  open_files = file;
 }
 
 void make_unbuffered(text_afcb* file) {

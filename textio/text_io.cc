@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/exceptions.h"
+#include "textio/internal/channels.h"
+#include "textio/internal/counting.h"
 #include "textio/internal/primitives.h"
 
 namespace ostrand::text_io {
@@ -28,92 +30,10 @@ void put_char(text_afcb* file, char item, int failure_line) {
   internal::count_up(file->col);
 }
 
-// The look-ahead flags of a query are consumed by the next read: the
-// position moves past the line mark (and page mark) already read.
-void consume_look_ahead(text_afcb* file) {
-  if (!file->before_line_mark) return;
-  file->before_line_mark = false;
-  file->col = 1;
-  if (file->before_page_mark) {
-    file->before_page_mark = false;
-    file->line = 1;
-    internal::count_up(file->page);
-  } else {
-    internal::count_up(file->line);
-  }
-}
-
-// A channel's page, line and column, counted in 64 bits.
-struct position {
-  explicit position(const text_afcb* file)
-      : page(static_cast<std::uint64_t>(file->page)),
-        line(static_cast<std::uint64_t>(file->line)),
-        col(static_cast<std::uint64_t>(file->col)) {}
-
-  void store(text_afcb* file) const {
-    file->page = internal::saturated(page);
-    file->line = internal::saturated(line);
-    file->col = internal::saturated(col);
-  }
-
-  std::uint64_t page;
-  std::uint64_t line;
-  std::uint64_t col;
-};
-
 }  // namespace
 
 char get(text_afcb* file) {
-  check_read_status(file);
-  consume_look_ahead(file);
-  for (;;) {
-    const int c = internal::getc(file);
-    if (c == eof) {
-      rt::raise_with_location_and_msg(rt::END_ERROR, "a-textio", 409);
-    } else if (c == line_mark) {
-      internal::count_up(file->line);
-      file->col = 1;
-    } else if (c == page_mark && file->is_regular_file) {
-      internal::count_up(file->page);
-      file->line = 1;
-    } else {
-      internal::count_up(file->col);
-      return static_cast<char>(c);
-    }
-  }
-}
-
-char internal::get_non_blank(text_afcb* file) {
-  check_read_status(file);
-  consume_look_ahead(file);
-  // The counters live in wide locals while blanks and marks stream past,
-  // and reach the record, saturated, before anything else can see them.
-  position at(file);
-  std::FILE* const stream = file->stream;
-  for (;;) {
-    const int c = platform::read_byte(stream);
-    // Line marks first, then each blank in a test of its own: that order
-    // and shape take the fewest instructions per character (make bench).
-    if (c == line_mark) {
-      ++at.line;
-      at.col = 1;
-    } else if (c == ' ') {  // NOLINT(bugprone-branch-clone): see above
-      ++at.col;
-    } else if (c == '\t') {
-      ++at.col;
-    } else if (c == page_mark && file->is_regular_file) {
-      ++at.page;
-      at.line = 1;
-    } else {
-      at.store(file);
-      if (c == eof) {
-        internal::end_of_input(file, internal::read_failure);
-        rt::raise_with_location_and_msg(rt::END_ERROR, "a-textio", 409);
-      }
-      internal::count_up(file->col);
-      return static_cast<char>(c);
-    }
-  }
+  return internal::next_char<internal::blanks::TAKEN>(file);
 }
 
 char get() { return get(current_in); }

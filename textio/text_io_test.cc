@@ -13,7 +13,7 @@
 #include "tests/support/channel_testing.h"
 #include "tests/support/condition_testing.h"
 #include "textio/integer_text_io.h"
-#include "textio/internal/primitives.h"
+#include "textio/internal/channels.h"
 
 namespace ostrand {
 namespace {
