@@ -9,6 +9,8 @@ namespace ostrand::rt {
 
 // main's result after a normal end; 0 unless set_exit_status changes it.
 std::int32_t exit_status();
+// Sets that result: the frame offers it to the program it runs. The sorting
+// dialogue never calls it, so a normal end is status 0.
 void set_exit_status(std::int32_t status);
 
 // Finalises the finalisation list once per run, closing every channel; a

@@ -11,7 +11,9 @@ namespace ostrand::rt {
 // with status 1.
 int run_main(int argc, char** argv, char** envp, void (*program)());
 
-// Records the process arguments; nothing reads them.
+// Records the process arguments, main's first act, for the program the
+// frame runs; the sorting dialogue ignores its command line, so nothing
+// reads them.
 void record_arguments(int argc, char** argv, char** envp);
 
 // Resets the floating-point unit (exceptions masked, rounding to nearest)

@@ -11,6 +11,8 @@
 
 namespace ostrand::text_io {
 
+// The modes keep the values every channel record has stored; a text channel
+// is never in INOUT_FILE, which only a byte-stream file could be.
 enum file_mode : std::uint8_t {
   IN_FILE = 0,
   INOUT_FILE = 1,
@@ -21,17 +23,22 @@ enum file_mode : std::uint8_t {
 enum class shared_status_type : std::uint8_t { YES = 0, NO = 1, NONE = 2 };
 
 // An open text channel. A handle is a pointer to one; null means not open.
+// The record has every field of the runtime's channel record, also those
+// that only opening a file by name, a temporary file or the byte-stream view
+// of a channel would read (form, is_temporary_file, is_text_file,
+// access_method, self): the standard channels set them as every channel
+// does, though nothing in this program reads them.
 struct text_afcb {
   std::FILE* stream = nullptr;
   const char* name = "";  // NUL-terminated
-  const char* form = "";
+  const char* form = "";  // the form string of an open by name
   file_mode mode = IN_FILE;
-  bool is_regular_file = false;  // FF is a page mark on input only then
-  bool is_temporary_file = false;
-  bool is_system_file = false;  // close leaves the stream open
+  bool is_regular_file = false;    // FF is a page mark on input only then
+  bool is_temporary_file = false;  // finalize would delete the file
+  bool is_system_file = false;     // close leaves the stream open
   bool is_text_file = false;
   shared_status_type shared_status = shared_status_type::YES;
-  char access_method = '\0';
+  char access_method = '\0';  // 'T' for a text channel
   text_afcb* next = nullptr;  // the chain open_files
   text_afcb* prev = nullptr;
 
@@ -40,7 +47,7 @@ struct text_afcb {
   std::int32_t col = 1;
   std::int32_t line_length = 0;  // 0: unbounded
   std::int32_t page_length = 0;  // 0: unbounded
-  text_afcb* self = nullptr;
+  text_afcb* self = nullptr;     // a handle to this record, where one is wanted
   bool before_line_mark = false;  // a line mark was read ahead
   bool before_page_mark = false;  // and the page mark after it
 };
@@ -135,6 +142,7 @@ void set_page_length(text_afcb* file, std::int32_t to);
 file_mode mode(text_afcb* file);
 std::string_view name(text_afcb* file);
 
+// The channel layer's accessors; the program's own code reads the globals.
 inline text_afcb* current_input() { return current_in; }
 inline text_afcb* current_output() { return current_out; }
 inline text_afcb* current_error() { return current_err; }
