@@ -32,8 +32,10 @@ constexpr std::string_view retry =
     "Not a valid integer. Please enter an integer.";
 constexpr std::string_view closing = "This program has ended successfully.";
 
-[[noreturn]] void fail(const char* what, std::string_view output) {
-  std::fprintf(stderr, "dialogue broke its rules: %s\n", what);
+// Reports what went wrong with the whole output the dialogue wrote.
+[[noreturn]] void fail(std::string_view what, std::string_view output) {
+  std::fprintf(stderr, "dialogue broke its rules: %.*s\n--- its output:\n",
+               static_cast<int>(what.size()), what.data());
   std::fwrite(output.data(), 1, output.size(), stderr);
   std::abort();
 }
@@ -78,28 +80,28 @@ bool is_sorted_row(std::string_view row, std::size_t count) {
 
 // Walks the lines after the banner: per entry a prompt, at most one retry,
 // then the row. Returns the number of rows.
-std::size_t check_lines(std::string_view output, bool ended_normally) {
-  if (!output.starts_with(banner)) fail("banner", output);
-  output.remove_prefix(banner.size());
+std::size_t check_lines(const std::string_view whole, bool ended_normally) {
+  if (!whole.starts_with(banner)) fail("banner", whole);
+  std::string_view output = whole.substr(banner.size());
   std::vector<std::string_view> lines;
   for (std::size_t end; (end = output.find('\n')) != std::string_view::npos;) {
     lines.push_back(output.substr(0, end));
     output.remove_prefix(end + 1);
   }
-  if (!output.empty()) fail("a partial last line", output);
+  if (!output.empty()) fail("a partial last line", whole);
 
   std::size_t rows = 0;
   std::size_t i = 0;
   while (i < lines.size() && rows < 7) {
-    if (lines[i++] != prompt) fail("prompt", output);
+    if (lines[i++] != prompt) fail("prompt", whole);
     if (i < lines.size() && lines[i] == retry) ++i;
     if (i == lines.size()) break;
-    if (!is_sorted_row(lines[i++], ++rows)) fail("row", output);
+    if (!is_sorted_row(lines[i++], ++rows)) fail("row", whole);
   }
   if (ended_normally != (i < lines.size() && lines[i] == closing))
-    fail("closing line", output);
+    fail("closing line", whole);
   if (ended_normally ? i + 1 != lines.size() : i != lines.size())
-    fail("lines after the end", output);
+    fail("lines after the end", whole);
   return rows;
 }
 
@@ -125,17 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   memory::available_memory = 0;  // every input starts with the whole budget
   memory::usable_size = record_block;
 
-  bool ended_normally = true;
+  rt::exception_occurrence escaped;
   try {
     dialogue::ostrand();
   } catch (const rt::exception_occurrence& raised) {
-    if (!is_expected_escape(raised)) fail("unexpected condition", "");
-    ended_normally = false;
+    rt::save_occurrence(escaped, raised);
   }
   std::fclose(output);
-  const std::size_t rows =
-      check_lines(std::string_view(written, written_size), ended_normally);
-  if (ended_normally && rows != 7) fail("seven rows", "");
+  const std::string_view whole(written, written_size);
+  const bool ended_normally = escaped.id == nullptr;
+  if (!ended_normally && !is_expected_escape(escaped))
+    fail(std::string("unexpected condition ").append(escaped.id->name()) +
+             " : " + std::string(escaped.message()),
+         whole);
+  const std::size_t rows = check_lines(whole, ended_normally);
+  if (ended_normally && rows != 7) fail("seven rows", whole);
   std::free(written);
   std::fclose(input);
   release_blocks();

@@ -109,91 +109,81 @@ TEST(Dialogue, ArgumentsAreIgnored) {
   expect_run(run_program(program, full_input, options), full_output(), "", 0);
 }
 
-TEST(Dialogue, EntriesComeFromAnywhereOnTheLines) {
-  // Blank lines are skipped, two entries may share a line, based and
-  // exponent literals are entries like any other.
-  const std::string input = "\n\n  7 7\n\t16#a#\n1e1 -1_0\n\n2#1#E3\n";
-  const std::string out =
-      std::string(banner) + prompt + row({7}) + prompt + row({7, 7}) + prompt +
-      row({7, 7, 10}) + prompt + row({7, 7, 10, 10}) + prompt +
-      row({-10, 7, 7, 10, 10}) + prompt + row({-10, 7, 7, 8, 10, 10}) + prompt;
-  expect_run(run_program(program, input), out, end_error, 1);
-}
-
-TEST(Dialogue, EqualEntriesGoAfterEarlierOnes) {
-  // Two of the most negative value fill their fields with nothing between.
-  const std::string input = "-2147483648\n-2147483648\n0\n0\n-1\n1\n0\n";
-  const std::string out =
-      std::string(banner) + prompt + row({-2147483648}) + prompt +
-      row({-2147483648, -2147483648}) + prompt +
-      row({-2147483648, -2147483648, 0}) + prompt +
-      row({-2147483648, -2147483648, 0, 0}) + prompt +
-      row({-2147483648, -2147483648, -1, 0, 0}) + prompt +
-      row({-2147483648, -2147483648, -1, 0, 0, 1}) + prompt +
-      row({-2147483648, -2147483648, -1, 0, 0, 0, 1}) + closing;
-  expect_run(run_program(program, input), out, "", 0);
-}
-
-TEST(Dialogue, OneMalformedEntryGetsOneRetry) {
-  // The rest of the bad line is discarded; the retry message is the prompt.
-  const std::string input = "abc 9\n1\n2\n3\n4\n5\n6\n7\n";
-  const std::string out =
-      std::string(banner) + prompt + retry + row({1}) + prompt + row({1, 2}) +
-      prompt + row({1, 2, 3}) + prompt + row({1, 2, 3, 4}) + prompt +
-      row({1, 2, 3, 4, 5}) + prompt + row({1, 2, 3, 4, 5, 6}) + prompt +
-      row({1, 2, 3, 4, 5, 6, 7}) + closing;
-  expect_run(run_program(program, input), out, "", 0);
-}
-
-TEST(Dialogue, TextAfterAnEntryServesTheNextRead) {
-  // "12x": 12 is taken, the next read fails on the x and retries.
-  const std::string input = "12x\n3\n";
-  const std::string out = std::string(banner) + prompt + row({12}) + prompt +
-                          retry + row({3, 12}) + prompt;
-  expect_run(run_program(program, input), out, end_error, 1);
-}
-
-TEST(Dialogue, CarriageReturnIsAnOrdinaryCharacter) {
-  const std::string input = "5\r\n6\r\n";
-  const std::string out = std::string(banner) + prompt + row({5}) + prompt +
-                          retry + row({5, 6}) + prompt + retry;
-  expect_run(run_program(program, input), out, end_error, 1);
-}
-
-struct failure_case {
+// A run: its input, what follows the banner on standard output, standard
+// error and the status.
+struct run_case {
   const char* input;
-  std::string out;  // after the banner
+  std::string out;
   std::string err;
+  int status;
 };
 
-TEST(Dialogue, FailuresEndWithTheReport) {
-  const failure_case cases[] = {
+// Each input gives the same run from a file and from a pipe.
+TEST(Dialogue, EachInputGivesItsExactRun) {
+  const run_case cases[] = {
+      // Blank lines are skipped, two entries may share a line, based and
+      // exponent literals are entries like any other.
+      {"\n\n  7 7\n\t16#a#\n1e1 -1_0\n\n2#1#E3\n",
+       std::string(prompt) + row({7}) + prompt + row({7, 7}) + prompt +
+           row({7, 7, 10}) + prompt + row({7, 7, 10, 10}) + prompt +
+           row({-10, 7, 7, 10, 10}) + prompt + row({-10, 7, 7, 8, 10, 10}) +
+           prompt,
+       end_error, 1},
+      // Equal entries go after earlier ones; two of the most negative value
+      // fill their fields with nothing between them.
+      {"-2147483648\n-2147483648\n0\n0\n-1\n1\n0\n",
+       std::string(prompt) + row({-2147483648}) + prompt +
+           row({-2147483648, -2147483648}) + prompt +
+           row({-2147483648, -2147483648, 0}) + prompt +
+           row({-2147483648, -2147483648, 0, 0}) + prompt +
+           row({-2147483648, -2147483648, -1, 0, 0}) + prompt +
+           row({-2147483648, -2147483648, -1, 0, 0, 1}) + prompt +
+           row({-2147483648, -2147483648, -1, 0, 0, 0, 1}) + closing,
+       "", 0},
+      // One malformed entry gets one retry: the rest of the bad line is
+      // discarded and the retry message is the prompt.
+      {"abc 9\n1\n2\n3\n4\n5\n6\n7\n",
+       std::string(prompt) + retry + row({1}) + prompt + row({1, 2}) + prompt +
+           row({1, 2, 3}) + prompt + row({1, 2, 3, 4}) + prompt +
+           row({1, 2, 3, 4, 5}) + prompt + row({1, 2, 3, 4, 5, 6}) + prompt +
+           row({1, 2, 3, 4, 5, 6, 7}) + closing,
+       "", 0},
+      // Text after an entry serves the next read: 12 is taken from "12x",
+      // the next read fails on the x and retries.
+      {"12x\n3\n",
+       std::string(prompt) + row({12}) + prompt + retry + row({3, 12}) + prompt,
+       end_error, 1},
+      // A carriage return is an ordinary character.
+      {"5\r\n6\r\n",
+       std::string(prompt) + row({5}) + prompt + retry + row({5, 6}) + prompt +
+           retry,
+       end_error, 1},
       // Two malformed entries in a row.
-      {"x\ny\n", std::string(prompt) + retry, data_error},
+      {"x\ny\n", std::string(prompt) + retry, data_error, 1},
       {"1\nfoo\n2147483648\n", std::string(prompt) + row({1}) + prompt + retry,
-       data_error},
+       data_error, 1},
       // Text left unconverted is a field failure.
       {"1e\n5#\n", std::string(prompt) + retry,
-       report("QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tigeau:59")},
+       report("QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tigeau:59"), 1},
       // End of input at a read, at once, mid-way, and after blank lines.
-      {"", prompt, end_error},
+      {"", prompt, end_error, 1},
       {"1\n2\n", std::string(prompt) + row({1}) + prompt + row({1, 2}) + prompt,
-       end_error},
-      {"\n  \n\t\n", prompt, end_error},
+       end_error, 1},
+      {"\n  \n\t\n", prompt, end_error, 1},
       // End of input after a malformed entry: in the line skip, or at the
       // retry's read.
       {"+", std::string(prompt) + retry,
-       report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:1596")},
-      {"abc", std::string(prompt) + retry, end_error},
+       report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:1596"), 1},
+      {"abc", std::string(prompt) + retry, end_error, 1},
   };
-  for (const failure_case& c : cases) {
+  for (const run_case& c : cases) {
     SCOPED_TRACE(c.input);
     for (const input_kind input :
          {input_kind::REGULAR_FILE, input_kind::PIPE}) {
       run_options options;
       options.input = input;
       expect_run(run_program(program, c.input, options), banner + c.out, c.err,
-                 1);
+                 c.status);
     }
   }
 }

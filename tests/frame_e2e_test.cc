@@ -136,14 +136,6 @@ TEST(Frame, HeapCapDecidesWhetherTheProgramStarts) {
   }
 }
 
-TEST(Frame, OutputToAFileHoldsEveryLineOnBothRoads) {
-  run_options options;
-  options.output = output_kind::REGULAR_FILE;
-  const run_result failed = run_program(program, "1\n", options);
-  EXPECT_EQ(failed.status, 1);
-  EXPECT_TRUE(failed.out.ends_with("          1\nPlease enter an integer:\n"));
-}
-
 // A fault signal that whoever started the program left blocked would turn a
 // fault into a plain death by the signal.
 TEST(Frame, FaultsAreReportedThoughTheirSignalsWereBlocked) {
@@ -161,6 +153,27 @@ TEST(Frame, FaultsAreReportedThoughTheirSignalsWereBlocked) {
 }
 
 const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
+
+// Standard output is unbuffered: a file holds every byte written, after a
+// normal end and after a report alike, exactly as a pipe receives them.
+TEST(Frame, OutputToAFileHoldsEveryLineOnBothRoads) {
+  struct road {
+    std::string input;
+    int status;
+  };
+  const road roads[] = {{complete_input, 0}, {"1\n", 1}};
+  run_options to_file;
+  to_file.output = output_kind::REGULAR_FILE;
+  for (const road& r : roads) {
+    SCOPED_TRACE(r.input);
+    const run_result piped = run_program(program, r.input);
+    const run_result filed = run_program(program, r.input, to_file);
+    EXPECT_EQ(filed.status, r.status);
+    EXPECT_EQ(piped.status, r.status);
+    EXPECT_EQ(filed.out, piped.out);
+    EXPECT_EQ(filed.err, piped.err);
+  }
+}
 
 // A write past the file-size limit (ulimit -f) fails as any failed write
 // does, with SIGXFSZ at its default action as a shell leaves it; the

@@ -40,24 +40,27 @@ class terminal_session {
   terminal_session(const terminal_session&) = delete;
   terminal_session& operator=(const terminal_session&) = delete;
 
-  // Waits until the screen so far ends with `text`; false after `limit`.
-  bool shows(const std::string& text,
-             std::chrono::milliseconds limit = 5000ms) {
+  // Everything that arrived since the previous call, once it is at least as
+  // long as `expected` or after `limit`: an extra line fails the comparison
+  // whenever it comes, in this call or in the next.
+  std::string next(const std::string& expected,
+                   std::chrono::milliseconds limit = 5000ms) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!screen_.ends_with(text)) {
+    while (screen_.size() - seen_ < expected.size()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
-      if (left <= 0ms || !read_some(static_cast<int>(left.count())))
-        return false;
+      if (left <= 0ms || !read_some(static_cast<int>(left.count()))) break;
     }
-    return true;
+    return take();
   }
 
-  // Whether anything at all arrives within `limit`.
-  bool quiet_for(std::chrono::milliseconds limit) {
-    const std::size_t before = screen_.size();
-    read_some(static_cast<int>(limit.count()));
-    return screen_.size() == before;
+  // Everything that arrived since the previous call until the program ended
+  // and the terminal closed.
+  std::string rest() {
+    wait();
+    while (read_some(5000)) {
+    }
+    return take();
   }
 
   void type(const std::string& keys) {
@@ -78,8 +81,6 @@ class terminal_session {
 
   void send(int signal) { kill(child_, signal); }
 
-  const std::string& screen() const { return screen_; }
-
  private:
   void wait() {
     if (exited_) return;
@@ -97,11 +98,18 @@ class terminal_session {
     return true;
   }
 
+  std::string take() {
+    std::string arrived = screen_.substr(seen_);
+    seen_ = screen_.size();
+    return arrived;
+  }
+
   int master_ = -1;
   pid_t child_ = -1;
   bool exited_ = false;
   int status_ = 0;
-  std::string screen_;
+  std::string screen_;    // everything the terminal showed
+  std::size_t seen_ = 0;  // how much of it was compared
 };
 
 constexpr char banner_and_prompt[] =
@@ -113,40 +121,58 @@ constexpr char banner_and_prompt[] =
 
 TEST(Terminal, PromptsComeBeforeAnyKeyAndAFullRunEndsWithZero) {
   terminal_session session;
-  ASSERT_TRUE(session.shows(banner_and_prompt));
-  EXPECT_EQ(session.screen(), banner_and_prompt);
-  const char* const entries[] = {"5", "8", "3", "-12", "5", "2147483647"};
-  for (const char* entry : entries) {
-    session.type(std::string(entry) + "\n");
-    ASSERT_TRUE(session.shows("\r\nPlease enter an integer:\r\n")) << entry;
+  ASSERT_EQ(session.next(banner_and_prompt), banner_and_prompt);
+  struct entry {
+    const char* typed;
+    const char* row;
+  };
+  const entry entries[] = {
+      {"5", "          5"},
+      {"8", "          5          8"},
+      {"3", "          3          5          8"},
+      {"-12", "        -12          3          5          8"},
+      {"5", "        -12          3          5          5          8"},
+      {"2147483647",
+       "        -12          3          5          5          8 2147483647"},
+  };
+  for (const entry& e : entries) {
+    SCOPED_TRACE(e.typed);
+    session.type(std::string(e.typed) + "\n");
+    const std::string shown = std::string(e.typed) + "\r\n" + e.row +
+                              "\r\nPlease enter an integer:\r\n";
+    ASSERT_EQ(session.next(shown), shown);
   }
   session.type("-2147483648\n");
-  ASSERT_TRUE(session.shows(
-      "-2147483648        -12          3          5          5          8 "
-      "2147483647\r\nThis program has ended successfully.\r\n"));
+  const std::string last =
+      "-2147483648\r\n-2147483648        -12          3          5          5"
+      "          8 2147483647\r\nThis program has ended successfully.\r\n";
+  EXPECT_EQ(session.next(last), last);
+  EXPECT_EQ(session.rest(), "");
   EXPECT_EQ(session.exit_status(), 0);
 }
 
 TEST(Terminal, BadEntryRetriesWithoutAnExtraLine) {
   terminal_session session;
-  ASSERT_TRUE(session.shows(banner_and_prompt));
+  ASSERT_EQ(session.next(banner_and_prompt), banner_and_prompt);
   session.type("abc\n");
-  ASSERT_TRUE(session.shows(
-      "abc\r\nNot a valid integer. Please enter an integer.\r\n"));
-  EXPECT_TRUE(session.quiet_for(300ms));  // waiting for the next line
+  const std::string retried =
+      "abc\r\nNot a valid integer. Please enter an integer.\r\n";
+  ASSERT_EQ(session.next(retried), retried);
+  // Anything printed before the next line is typed comes before its echo.
   session.type("42\n");
-  EXPECT_TRUE(
-      session.shows("42\r\n         42\r\nPlease enter an integer:\r\n"));
+  const std::string shown = "42\r\n         42\r\nPlease enter an integer:\r\n";
+  EXPECT_EQ(session.next(shown), shown);
 }
 
 TEST(Terminal, EndOfInputAtAPromptEndsWithTheReport) {
   terminal_session session;
-  ASSERT_TRUE(session.shows(banner_and_prompt));
+  ASSERT_EQ(session.next(banner_and_prompt), banner_and_prompt);
   session.type("7\n");
-  ASSERT_TRUE(session.shows("          7\r\nPlease enter an integer:\r\n"));
+  const std::string shown = "7\r\n          7\r\nPlease enter an integer:\r\n";
+  ASSERT_EQ(session.next(shown), shown);
   session.type("\x04");  // Ctrl-D at the start of a line
-  EXPECT_TRUE(session.shows(
-      "\r\nraised QOR.IO_EXCEPTIONS.END_ERROR : a-textio:409\r\n"));
+  EXPECT_EQ(session.rest(),
+            "\r\nraised QOR.IO_EXCEPTIONS.END_ERROR : a-textio:409\r\n");
   EXPECT_EQ(session.exit_status(), 1);
 }
 
@@ -157,22 +183,23 @@ TEST(Terminal, SignalsFromOutsideEndTheProgramWithoutAReport) {
     const char* name;
     int signal;
     const char* keys;  // typed instead of sending the signal
+    const char* echo;  // what the terminal shows of them
   };
   const signal_case cases[] = {
-      {"Ctrl-C", SIGINT, "\x03"},    {"Ctrl-\\", SIGQUIT, "\x1c"},
-      {"SIGTERM", SIGTERM, nullptr}, {"SIGHUP", SIGHUP, nullptr},
-      {"SIGSEGV", SIGSEGV, nullptr}, {"SIGFPE", SIGFPE, nullptr},
+      {"Ctrl-C", SIGINT, "\x03", "^C"},  {"Ctrl-\\", SIGQUIT, "\x1c", "^\\"},
+      {"SIGTERM", SIGTERM, nullptr, ""}, {"SIGHUP", SIGHUP, nullptr, ""},
+      {"SIGSEGV", SIGSEGV, nullptr, ""}, {"SIGFPE", SIGFPE, nullptr, ""},
   };
   for (const signal_case& c : cases) {
     SCOPED_TRACE(c.name);
     terminal_session session;
-    ASSERT_TRUE(session.shows(banner_and_prompt));
+    ASSERT_EQ(session.next(banner_and_prompt), banner_and_prompt);
     if (c.keys != nullptr)
       session.type(c.keys);
     else
       session.send(c.signal);
     EXPECT_EQ(session.ending_signal(), c.signal);
-    EXPECT_EQ(session.screen().find("raised"), std::string::npos);
+    EXPECT_EQ(session.rest(), c.echo);
   }
 }
 

@@ -100,12 +100,5 @@ TEST(IntegerPut, ChecksArgumentsThenChannel) {
                    rt::MODE_ERROR, "s-fileio:189");
 }
 
-TEST(IntegerPut, FailedWriteIsADeviceError) {
-  output_channel full(std::fopen("/dev/full", "w"));
-  std::setvbuf(full.file()->stream, nullptr, _IONBF, 0);
-  EXPECT_CONDITION(integer_text_io::put(full.file(), 1, 11, 10),
-                   rt::DEVICE_ERROR, "s-fileio:1083");
-}
-
 }  // namespace
 }  // namespace ostrand

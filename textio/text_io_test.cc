@@ -144,6 +144,8 @@ TEST(TextOutput, FailedWritesAreDeviceErrors) {
   EXPECT_CONDITION(text_io::new_line(file, 1), rt::DEVICE_ERROR,
                    "a-textio:1194");
   EXPECT_CONDITION(text_io::new_page(file), rt::DEVICE_ERROR, "a-textio:1194");
+  EXPECT_CONDITION(integer_text_io::put(file, 1, 11, 10), rt::DEVICE_ERROR,
+                   "s-fileio:1083");  // a field is a string put
 
   text_io::text_afcb* const saved = text_io::current_out;
   text_io::current_out = file;

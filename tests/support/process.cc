@@ -200,8 +200,11 @@ void exchange(child_streams& s, std::string_view pending, run_result& result,
 }  // namespace
 
 temp_file::temp_file(std::string_view contents) {
-  char name[] = "/tmp/ostrand-test-XXXXXX";
-  const int fd = mkstemp(name);
+  // In TMPDIR when it names a folder, as for every other program.
+  const char* const folder = std::getenv("TMPDIR");
+  std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  name += "/ostrand-test-XXXXXX";
+  const int fd = mkstemp(name.data());
   check(fd >= 0, "mkstemp");
   path_ = name;
   write_all(fd, contents);
