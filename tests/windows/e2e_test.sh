@@ -11,6 +11,28 @@ failures=0 passed=0
 
 crlf() { sed 's/$/\r/'; }
 
+# launch INPUT HOW OUT COMMAND...: runs COMMAND with INPUT on its standard
+# input as a file (HOW=file) or through a pipe (HOW=pipe), its standard
+# output into OUT and its standard error into $work/err, and sets $status.
+# When Wine could not start the program at all (its launcher's message
+# alone on standard output), the run says nothing of the program: it is run
+# again, at most three times more.
+launch() {
+  local input=$1 how=$2 out=$3 attempt
+  shift 3
+  last_command=("$@")
+  for attempt in 1 2 3 4; do
+    if [ "$how" = pipe ]; then
+      cat "$input" | "$@" >"$out" 2>"$work/err"
+    else
+      "$@" <"$input" >"$out" 2>"$work/err"
+    fi
+    status=$?
+    "$wine_run" --not-started "$out" $status || return 0
+    echo "Wine could not start $* (attempt $attempt); run again"
+  done
+}
+
 # check NAME STATUS: compares $work/out and $work/err with $work/want_out and
 # $work/want_err, and the status with STATUS.
 check() {
@@ -24,7 +46,7 @@ check() {
   fi
   failures=$((failures + 1))
   echo "FAILED: $name (status $status, wanted $want_status)"
-  [ -n "${last_command-}" ] && diagnose
+  diagnose
   echo "--- standard output, got then wanted:"
   od -c "$work/out" | tail -n 4
   od -c "$work/want_out" | tail -n 4
@@ -45,14 +67,11 @@ diagnose() {
 # run_dialogue NAME INPUT_FILE: ostrand with its input as a file and as a
 # pipe, each checked against the wanted files.
 run_dialogue() {
-  local name=$1 input=$2 want_status=$3 status
-  last_command=()
-  "$wine_run" "$ostrand" <"$input" >"$work/out" 2>"$work/err"
-  status=$?
-  check "$name, input from a file" "$want_status" "$status"
-  cat "$input" | "$wine_run" "$ostrand" >"$work/out" 2>"$work/err"
-  status=$?
-  check "$name, input from a pipe" "$want_status" "$status"
+  local name=$1 input=$2 want_status=$3 how
+  for how in file pipe; do
+    launch "$input" $how "$work/out" "$wine_run" "$ostrand"
+    check "$name, input from a $how" "$want_status" "$status"
+  done
 }
 
 banner='This program will ask the user to input 7 values.
@@ -113,17 +132,17 @@ run_dialogue "end of input" "$work/short" 1
 printf '5\n8\n\0323\n4\n5\n6\n7\n' >"$work/ctrl_z"
 run_dialogue "Ctrl-Z ends the input" "$work/ctrl_z" 1
 
-# Output that cannot be written, and the heap cap.
-printf '%s\n' $entries | "$wine_run" "$ostrand" >/dev/full 2>"$work/err"
-status=$?
+# Output that cannot be written, and the heap cap. What Wine says when it
+# cannot start the program would be lost in /dev/full too: this one case is
+# not run again.
+launch "$work/lf" pipe /dev/full "$wine_run" "$ostrand"
 : >"$work/out" >"$work/want_out"
 printf '\n%s\n' 'raised QOR.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:1083' |
   crlf >"$work/want_err"
 check "output to /dev/full" 1 $status
 for limit in 10 11; do
-  printf '%s\n' $entries |
-    VARNEL_MEMORY_LIMIT=$limit "$wine_run" "$ostrand" >"$work/out" 2>"$work/err"
-  status=$?
+  launch "$work/lf" pipe "$work/out" \
+    env VARNEL_MEMORY_LIMIT=$limit "$wine_run" "$ostrand"
   if [ $limit = 10 ]; then
     : >"$work/want_out"
     printf '\n%s\n' 'raised STORAGE_ERROR : heap memory limit exceeded' |
@@ -139,10 +158,8 @@ done
 # The frame probe: every action leaves "abc" as a partial line, which
 # finalisation ends; a fault ends with its report.
 probe_case() {  # probe_case ACTION STATUS [REPORT]
-  local action=$1 want_status=$2 report=${3-} status
-  last_command=("$wine_run" "$probe" "$action")
-  "${last_command[@]}" </dev/null >"$work/out" 2>"$work/err"
-  status=$?
+  local action=$1 want_status=$2 report=${3-}
+  launch /dev/null file "$work/out" "$wine_run" "$probe" "$action"
   printf 'abc\r\n' >"$work/want_out"
   if [ -n "$report" ]; then
     printf '\n%s\n' "raised $report" | crlf >"$work/want_err"
