@@ -1,7 +1,7 @@
 # Thin front end over the CMake presets.
 #   make run             build ostrand alone and run it (g++ preset)
 #   make test            build and run every test; a summary when all pass
-#   make test PRESET=clang      (also asan, lto, windows)
+#   make test PRESET=clang      (also asan, lto, windows, arm64)
 #   make run PRESET=windows     ostrand.exe under Wine
 #   make zip             ostrand.exe, the README and the manual as text
 #   make package         Debian packages for amd64 and arm64, checked

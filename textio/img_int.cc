@@ -1,6 +1,5 @@
 // img_int: images of signed values: a negative value is its magnitude's image
-// with
-// "-" directly in front, right-aligned in the same field. The magnitude
+// with "-" directly in front, right-aligned in the same field. The magnitude
 // 0u - value needs no special case for the most negative value.
 #include "textio/internal/img_int.h"
 

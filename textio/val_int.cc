@@ -1,4 +1,4 @@
-// val_int: the signed range check on top of the unsigned scan.
+// val_int: the sign and the signed range check on top of the unsigned scan.
 #include "textio/internal/val_int.h"
 
 #include "textio/internal/val_uns.h"

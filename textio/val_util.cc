@@ -1,5 +1,4 @@
-// val_util: the sign, underscore and exponent steps that the scanners
-// share.
+// val_util: the underscore and exponent steps that the scanners share.
 #include "textio/internal/val_util.h"
 
 #include "core/exceptions.h"

@@ -10,7 +10,7 @@ namespace ostrand::integer_text_io::internal {
 
 // Image builders write from image[index] on and return the index after the
 // last character written. The caller's buffer (max_field_width characters,
-// integer_aux.h) holds max(width, longest image) characters after `index`.
+// integer_aux.cc) holds max(width, longest image) characters after `index`.
 
 // Returns how many digits `value` has in `base`: 1 for zero.
 std::size_t digit_count(std::uint32_t value, std::uint32_t base);
