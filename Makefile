@@ -69,12 +69,11 @@ fuzz:
 zip:
 	@tools/windows-zip.sh
 
-# The Debian packages of the amd64 and arm64 builds, checked.
+# The Debian packages, built by dpkg-buildpackage for this machine and
+# cross-built for arm64, checked.
 package:
-	@tools/make-deb.sh default amd64
-	@tools/make-deb.sh arm64 arm64
-	@tests/package_test.sh build/packages/ostrand_*_amd64.deb \
-	  build/packages/ostrand_*_arm64.deb
+	@tools/packages.sh arm64 >/dev/null
+	@tests/package_test.sh build/packages
 
 # Installs missing Debian packages (needs root); CI runs it first.
 deps:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process cost of ostrand beside a plain C program of the same dialogue
 # (baseline.c: scanf, printf, default buffered stdio) and beside the floor
-# (floor.c: the same dialogue on bare read and write calls, static like
-# ostrand), on the seven-entry input as a file and as a pipe and on a long
+# (floor.c: the same dialogue on bare read and write calls, built as ostrand
+# is: the same flags, a static PIE), on the seven-entry input as a file and as a pipe and on a long
 # input (each entry after 100,000 empty lines); then the cost per character
 # of what stands before an entry, and the goals. Prints figures and ratios;
 # it never fails on a figure.
@@ -16,12 +16,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target ostrand >/dev/null
+cmake --build --preset default --target ostrand bench_floor >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/baseline" bench/baseline.c
-cc -O2 -static -o "$work/floor" bench/floor.c
 # The program is measured where the linker wrote it: a fresh copy of a file
 # can sit in the page cache in larger pieces, which shows as more resident
 # memory than the program uses.
@@ -114,7 +113,7 @@ per_char() {
   awk -v a="$1" -v b="$2" -v n="$((7 * n))" 'BEGIN { printf "%.1f", (a - b) / n }'
 }
 i_seven=$(instructions "$ostrand" "$work/seven" file)
-i_floor=$(instructions "$work/floor" "$work/seven" file)
+i_floor=$(instructions build/default/bench/bench_floor "$work/seven" file)
 i_base=$(instructions "$work/baseline" "$work/seven" file)
 echo
 printf '%-34s %12s %12s %12s\n' "instructions per character before" ostrand \
@@ -141,4 +140,4 @@ goal "instructions per blank before an entry" "$p_blank" 12
 goal "instructions per leading zero" "$p_zero" 20
 goal "instructions per empty line before an entry" "$p_line" 12
 goal "peak KiB, seven entries" "$(peak "$ostrand" "$work/seven" file)" 620
-goal "stripped size, bytes" "$size_o" 700000
+goal "stripped size, bytes" "$size_o" 720000

@@ -10,7 +10,7 @@ emulator=("$@")
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 test -x "$prefix/bin/ostrand"
 if readelf -S "$prefix/bin/ostrand" | grep -q '\.debug_\|\.symtab'; then
   echo "the installed program is not stripped"

@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Checks the Debian packages that make-deb.sh built: their fields, lintian's
-# verdict (no error, no warning), and that the program unpacked from each
-# runs a complete dialogue, the arm64 one under qemu-user.
-#   package_test.sh DEB...
+# Checks the Debian packages that tools/packages.sh built: lintian's verdict
+# on every .changes (source and binaries: no error, no warning); for each
+# architecture, the program package's fields, the program unpacked from it
+# running a complete dialogue (under qemu-user when it is not this
+# machine's), its manual page, its protections read from its headers, and
+# gdb finding its symbols in the debug package; then, as root,
+# autopkgtest's own tests of the installed package.
+#   package_test.sh DIR      e.g. package_test.sh build/packages
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+dir=$1
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 input='5 8 3 -12 5 2147483647 -2147483648'
 last='-2147483648        -12          3          5          5          8 2147483647'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-for deb in "$@"; do
+tags=$(lintian "$dir"/*.changes 2>&1 | grep -v 'running with root privileges')
+grep -q '^[EW]:' <<<"$tags" && fail "lintian: $tags"
+
+for deb in "$dir"/ostrand_*.deb; do
   name=$(basename "$deb")
   arch=${name%.deb}
   arch=${arch##*_}
@@ -20,15 +31,18 @@ for deb in "$@"; do
   done
   grep -q "^ Depends:" <<<"$info" && fail "$name: a static program depends on nothing"
 
-  tags=$(lintian "$deb" 2>&1 | grep -v 'running with root privileges')
-  grep -q '^[EW]:' <<<"$tags" && fail "$name: lintian: $tags"
-
-  root=$(mktemp -d)
+  root="$work/$arch"
   dpkg-deb -x "$deb" "$root"
-  case $arch in
-  arm64) run=(qemu-aarch64 "$root/usr/bin/ostrand") ;;
-  *) run=("$root/usr/bin/ostrand") ;;
-  esac
+  debug="$dir/ostrand-dbgsym_${name#ostrand_}"
+  [ -f "$debug" ] || fail "$name: no debug symbol package"
+  dpkg-deb -x "$debug" "$root"
+  program="$root/usr/bin/ostrand"
+
+  run=("$program")
+  if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    run=("qemu-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null |
+      sed 's/^powerpc64le$/ppc64le/; s/^i686$/i386/; s/^arm.*/arm/')" "$program")
+  fi
   out=$(printf '%s\n' $input | "${run[@]}")
   status=$?
   [ $status = 0 ] || fail "$name: the program ended with status $status"
@@ -38,7 +52,29 @@ for deb in "$@"; do
     fail "$name: no closing line"
   zcat "$root/usr/share/man/man1/ostrand.1.gz" | grep -q '^\.TH OSTRAND 1' ||
     fail "$name: no manual page"
-  rm -rf "$root"
+
+  # The installed program is stripped: its headers show its protections,
+  # and gdb finds its names in the debug package.
+  gnu_type=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+  objdump=objdump
+  [ "$arch" != "$(dpkg --print-architecture)" ] && objdump=$gnu_type-objdump
+  "$here/hardening_test.sh" ELF "$program" "$objdump" - - >"$work/hardening" ||
+    { cat "$work/hardening"; fail "$name: protections"; }
+  where=$(gdb-multiarch -batch -nx \
+    -iex "set debug-file-directory $root/usr/lib/debug" \
+    -ex 'info line main' "$program" 2>&1)
+  grep -q 'of "main.cc"' <<<"$where" ||
+    fail "$name: gdb finds no symbols: $where"
   echo "$name: checked"
 done
+
+# autopkgtest's null runner installs the package on this machine.
+if [ "$(id -u)" = 0 ]; then
+  autopkgtest "$dir"/ostrand_*.dsc "$dir/ostrand_"*"_$(dpkg --print-architecture).deb" \
+    -- null >"$work/autopkgtest.log" 2>&1 ||
+    { cat "$work/autopkgtest.log"; fail "autopkgtest"; }
+  grep -m1 -E '^dialogue +PASS' "$work/autopkgtest.log"
+else
+  echo "autopkgtest skipped: its null runner installs the package, as root"
+fi
 [ $failures = 0 ]

@@ -31,11 +31,15 @@ need wine command -v wine
 need wine64 test -x /usr/lib/wine/wine64
 need googletest test -e /usr/src/googletest/CMakeLists.txt
 need unzip command -v unzip
-# arm64: the cross compiler and qemu-user to run what it builds; the Debian
-# packages are checked with lintian.
+# arm64: the cross compiler and qemu-user to run what it builds.
 need g++-aarch64-linux-gnu command -v aarch64-linux-gnu-g++
 need qemu-user command -v qemu-aarch64
+# The Debian packages: built by debhelper, checked with lintian, gdb and
+# autopkgtest.
+need debhelper command -v dh
 need lintian command -v lintian
+need gdb-multiarch command -v gdb-multiarch
+need autopkgtest command -v autopkgtest
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

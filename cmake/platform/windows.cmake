@@ -1,0 +1,6 @@
+# Build settings of the Windows platform. The program links statically: it
+# needs no DLL beyond those of Windows itself. The linker leaves the time of
+# the link out of the program's header, so that the same source gives the
+# same bytes.
+set(OSTRAND_STATIC_LINK -static)
+add_link_options(-Wl,--no-insert-timestamp)

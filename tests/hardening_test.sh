@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Proves from the built files themselves the protections a program carries,
+# read with readelf and objdump (hardening-check misreads a static PIE).
+#   hardening_test.sh ELF PROGRAM OBJDUMP RELR NOTE [OBJECT...]
+#     a Linux program: a position-independent executable (type DYN with the
+#     PIE flag), bound at once (BIND_NOW) and with read-only relocations
+#     (GNU_RELRO); its relative relocations packed when RELR is "relr" ("-"
+#     where the processor's linker cannot pack them); and every OBJECT of its
+#     own carrying the processor's control-flow property NOTE, as readelf -n
+#     names it ("-" for a processor that has none)
+#   hardening_test.sh PE PROGRAM OBJDUMP FLAGS...
+#     a Windows program with each of the DllCharacteristics FLAGS
+#     (DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA)
+# Either way functions of the program's own code call the stack protector's
+# failure function; a stripped program, which has no names left to show
+# them, is proven by the unstripped one of its build.
+set -uo pipefail
+kind=$1 program=$2 objdump=$3
+shift 3
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+has() {  # has TEXT PATTERN: whether TEXT holds a line matching PATTERN
+  grep -qE -- "$2" <<<"$1"
+}
+
+if "$objdump" -t "$program" 2>&1 | grep -q 'no symbols'; then
+  echo "stripped: the stack protector is proven on the unstripped program"
+else
+  guarded=$("$objdump" -d -C --no-show-raw-insn "$program" |
+    awk '/^[0-9a-f]+ <.*>:$/ { function_name = $0 }
+         /<_*stack_chk_fail(@plt)?>/ && function_name ~ /<ostrand::/ {
+           print function_name }' | sort -u)
+  if [ -z "$guarded" ]; then
+    fail "no function of ostrand calls __stack_chk_fail"
+  else
+    echo "the stack protector guards $(wc -l <<<"$guarded") functions of ostrand"
+  fi
+fi
+
+case $kind in
+ELF)
+  relr=$1 note=$2
+  shift 2
+  header=$(readelf -hW "$program")
+  dynamic=$(readelf -dW "$program")
+  segments=$(readelf -lW "$program")
+  has "$header" '^ *Type: +DYN' || fail "not of type DYN"
+  has "$dynamic" '\(FLAGS_1\).*PIE' || fail "no PIE flag"
+  has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "no BIND_NOW"
+  has "$segments" '^ *GNU_RELRO ' || fail "no GNU_RELRO segment"
+  if [ "$relr" = relr ]; then
+    has "$dynamic" '\(RELR\)' || fail "relative relocations not packed"
+  fi
+  if [ "$note" = - ]; then
+    echo "this processor has no control-flow property note"
+  elif [ $# = 0 ]; then
+    echo "no object files given: their notes are proven in the build"
+  fi
+  for object in "$@"; do
+    [ "$note" = - ] && break
+    if readelf -sW "$object" | grep -q ' __gnu_lto_slim$'; then
+      echo "skipped: the objects hold link-time code only (-flto without" \
+        "-ffat-lto-objects); a build without it proves their notes"
+      break
+    fi
+    readelf -nW "$object" | grep -qF -- "$note" ||
+      fail "$(basename "$object"): no '$note' note"
+  done
+  ;;
+PE)
+  characteristics=$("$objdump" -p "$program" |
+    sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p')
+  for flag in "$@"; do
+    has "$characteristics" "^[[:space:]]+$flag\$" || fail "no $flag"
+  done
+  ;;
+*) fail "unknown kind $kind" ;;
+esac
+
+[ $failures = 0 ] && echo "$(basename "$program"): every protection is there"
+[ $failures = 0 ]
