@@ -67,7 +67,7 @@ fuzz:
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
 zip:
-	@tools/windows-zip.sh
+	@tools/windows-zip.sh windows x86_64
 
 # The Debian packages, built by dpkg-buildpackage for this machine and
 # cross-built for arm64, checked.

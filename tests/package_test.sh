@@ -63,7 +63,7 @@ for deb in "$dir"/ostrand_*.deb; do
   where=$(gdb-multiarch -batch -nx \
     -iex "set debug-file-directory $root/usr/lib/debug" \
     -ex 'info line main' "$program" 2>&1)
-  grep -q 'of "main.cc"' <<<"$where" ||
+  grep -qE 'of "(\./)?main\.cc"' <<<"$where" ||
     fail "$name: gdb finds no symbols: $where"
   echo "$name: checked"
 done

@@ -1,7 +1,7 @@
-# x86-64, Linux and Windows: stack-clash protection, and control-flow
-# protection (indirect branch tracking and the shadow stack) compiled into
-# every object, where an ELF object shows it as this property note. Its ELF
-# linker packs relative relocations (RELR).
-add_compile_options(-fstack-clash-protection -fcf-protection=full)
+# x86-64: control-flow protection (indirect branch tracking and the shadow
+# stack), which an ELF object shows as this property note; stack-clash
+# protection; and an ELF linker that packs relative relocations (RELR).
+set(OSTRAND_CONTROL_FLOW_FLAGS -fcf-protection=full)
 set(OSTRAND_CONTROL_FLOW_NOTE "x86 feature: IBT, SHSTK")
+set(OSTRAND_STACK_CLASH_FLAGS -fstack-clash-protection)
 set(OSTRAND_RELR relr)
