@@ -4,7 +4,7 @@
 # ASCII without hyphenation, both with Windows line ends. The zip is the same
 # to the byte from every build of the same source: its entries are in a
 # fixed order with fixed modes and the date of the release
-# (debian/changelog), and the program carries no time of its own. Prints
+# (debian/changelog), which the program's header carries too. Prints
 # the zip's path.
 #   windows-zip.sh PRESET NAME    e.g. windows-zip.sh windows x86_64
 set -euo pipefail
@@ -19,7 +19,9 @@ released=$(dpkg-parsechangelog -STimestamp)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/ostrand"
-"$strip" -o "$stage/ostrand/ostrand.exe" "$build/ostrand.exe"
+# The stripped program's header carries the date of the release.
+SOURCE_DATE_EPOCH=$released "$strip" -o "$stage/ostrand/ostrand.exe" \
+  "$build/ostrand.exe"
 sed 's/$/\r/' doc/windows-readme.txt >"$stage/ostrand/README.txt"
 groff -t -man -Tascii -rHY=0 -rLL=78n -P-cbou "$build/ostrand.1" |
   sed 's/$/\r/' >"$stage/ostrand/ostrand.txt"
