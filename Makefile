@@ -5,6 +5,7 @@
 #   make run PRESET=windows     ostrand.exe under Wine
 #   make zip             ostrand.exe, the README and the manual as text
 #   make package         Debian packages for amd64 and arm64, checked
+#   make reproducible    packages and zip built twice, compared
 #   make lint            clang-format and clang-tidy, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
@@ -24,7 +25,8 @@ endif
 quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
   { cat $(BUILD)/$(1); exit 1; }
 
-.PHONY: program build run test bench lint fuzz zip package deps clean
+.PHONY: program build run test bench lint fuzz zip package reproducible deps \
+  clean
 
 # Only the program: no test framework or benchmark needed. The build folder
 # is configured once; later builds reconfigure by themselves when a
@@ -74,6 +76,10 @@ zip:
 package:
 	@tools/packages.sh arm64 >/dev/null
 	@tests/package_test.sh build/packages
+
+# The packages and the zip, built twice from two clones, compared.
+reproducible:
+	@tools/reproducible.sh windows:x86_64 -- arm64
 
 # Installs missing Debian packages (needs root); CI runs it first.
 deps:

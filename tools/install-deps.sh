@@ -31,6 +31,7 @@ need wine command -v wine
 need wine64 test -x /usr/lib/wine/wine64
 need googletest test -e /usr/src/googletest/CMakeLists.txt
 need unzip command -v unzip
+need zip command -v zip
 # arm64: the cross compiler and qemu-user to run what it builds.
 need g++-aarch64-linux-gnu command -v aarch64-linux-gnu-g++
 need qemu-user command -v qemu-aarch64
