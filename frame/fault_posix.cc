@@ -3,19 +3,22 @@
 // unhandled-error report. The same signals sent by another process, and
 // every other signal (Ctrl-C, SIGTERM, SIGHUP), end the process by the
 // signal, with no report. SIGPIPE and SIGXFSZ are ignored, so that a write
-// to a closed pipe or past the file-size limit fails as DEVICE_ERROR.
+// to a closed pipe or past the file-size limit fails as DEVICE_ERROR. What
+// differs per processor is in fault_context_<processor>.cc.
 #include <signal.h>
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include "frame/fault.h"
+#include "frame/internal/fault_context.h"
 #include "frame/report.h"
 
 namespace ostrand::rt {
 namespace {
 
-constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// SIGTRAP too: a trap instruction (__builtin_trap on some processors, a
+// division check on MIPS under qemu-user) is a fault of the program's own.
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 
 // Room for the handler, finalisation and the report when the main stack is
 // exhausted, above one guard page: overflowing the alternate stack faults
@@ -28,34 +31,9 @@ constexpr std::uintptr_t stack_reach = std::uintptr_t{64} * 1024;
 
 volatile sig_atomic_t handling_fault = 0;
 
-std::uintptr_t stack_pointer(const void* context) {
-  const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
-#if defined(__x86_64__)
-  return static_cast<std::uintptr_t>(machine->gregs[REG_RSP]);
-#elif defined(__aarch64__)
-  return machine->sp;
-#else
-  (void)machine;
-  return 0;
-#endif
-}
-
 bool is_near(std::uintptr_t address, std::uintptr_t stack) {
   return stack != 0 && address + stack_reach >= stack &&
          address <= stack + stack_reach;
-}
-
-// Alignment checking, if the faulting code had turned it on, stays on in the
-// handler and would fault again on the first unaligned access.
-__attribute__((no_sanitize("address", "undefined"))) void
-clear_alignment_check() {
-#if defined(__x86_64__)
-  constexpr unsigned long long alignment_check_flag = 1ULL << 18;
-  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() &
-                                 ~alignment_check_flag);
-  // Nothing of the handler may be moved before the flag is cleared.
-  __asm__ volatile("" ::: "memory");
-#endif
 }
 
 // Maps a signal with its si_code to a condition; `near_stack` tells whether
@@ -83,35 +61,57 @@ fault_condition classify_fault(int signal, int code, bool near_stack) {
     if (code == ILL_PRVOPC)
       return {&PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
     return unhandled;
+  case SIGTRAP:
+    if (code == TRAP_TRACE) return {&PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
+    return unhandled;
   default: return unhandled;
   }
+}
+
+// The condition a fault signal stands for: what the processor's own file
+// knows, then a signal the program raised itself, synchronously like a
+// fault (the only code that does so is the C runtime's integer division
+// helper on ARM, __aeabi_idiv0, which raises SIGFPE for a division by
+// zero), then the signal and its code.
+fault_condition classify(int signal, const siginfo_t& info,
+                         const void* context) {
+  if (const fault_condition* own =
+          internal::processor_fault(signal, info, context))
+    return *own;
+  if (info.si_code <= 0) {
+    if (signal == SIGFPE)
+      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
+    return {&PROGRAM_ERROR, "unhandled signal"};
+  }
+  const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
+  return classify_fault(signal, info.si_code,
+                        is_near(address, internal::stack_pointer(context)));
 }
 
 // Runs on the alternate stack. The handler never returns: a fault ends the
 // process through finalisation, the report and exit(1), none of which is
 // async-signal-safe. That is sound here because every signal that reaches
-// the code below with si_code above 0 is synchronous: the program's one thread
-// faulted at an instruction of its own, so no C library call was
-// interrupted half-way by a signal from outside. SA_NODEFER keeps the signal
-// unblocked while the handler runs, since it never returns to unblock it: a
-// second fault during the report comes back here and ends the process at
+// the code below is synchronous: the program's one thread faulted at an
+// instruction of its own, or raised the signal itself, so no C library call
+// was interrupted half-way by a signal from outside. SA_NODEFER keeps the
+// signal unblocked while the handler runs, since it never returns to unblock
+// it: a second fault during the report comes back here and ends the process at
 // once, instead of being a blocked fault, which the kernel turns into a
 // plain death by the signal.
 void handle_fault(int signal, siginfo_t* info, void* context) {
   // A fault signal that another process sent (kill, sigqueue: si_code at or
-  // below 0) is no processor fault and may arrive anywhere, inside the C
-  // library too: it ends the process by that signal, as its default action
-  // would have, and nothing else runs.
-  if (info->si_code <= 0) {
+  // below 0, another sender) is no processor fault and may arrive anywhere,
+  // inside the C library too: it ends the process by that signal, as its
+  // default action would have, and nothing else runs but asking for this
+  // process's number.
+  if (info->si_code <= 0 && info->si_pid != getpid()) {
     ::signal(signal, SIG_DFL);
     raise(signal);  // not blocked (SA_NODEFER): the process ends here
     return;
   }
   if (handling_fault != 0) _exit(1);  // a fault while reporting one
   handling_fault = 1;
-  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  const fault_condition fault = classify_fault(
-      signal, info->si_code, is_near(address, stack_pointer(context)));
+  const fault_condition fault = classify(signal, *info, context);
   exception_occurrence occurrence;
   set_exception_c_msg(occurrence, *fault.kind, fault.message, 0, nullptr);
   last_chance_handler(occurrence);
@@ -122,7 +122,7 @@ void handle_fault(int signal, siginfo_t* info, void* context) {
 // frame, which makes unaligned stores, comes first.
 __attribute__((no_sanitize("address", "undefined"))) void fault_handler(
     int signal, siginfo_t* info, void* context) {
-  clear_alignment_check();
+  internal::clear_alignment_check();
   handle_fault(signal, info, context);
 }
 

@@ -42,8 +42,6 @@ void run_probe_cases(const probe_case* first, const probe_case* last,
   }
 }
 
-const std::string processor = OSTRAND_PROCESSOR;
-
 TEST(Frame, EveryRoadEndsAsItShould) {
   const probe_case cases[] = {
       // A normal end: the partial line gets its line mark, status 0.
@@ -78,29 +76,50 @@ TEST(Frame, EveryRoadEndsAsItShould) {
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"bus-error", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
-      {"misaligned", "abc\n",
-       "\nraised CONSTRAINT_ERROR : EXCEPTION_DATATYPE_MISALIGNMENT\n", 1},
       {"int-overflow", "abc\n",
        "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_OVERFLOW\n", 1},
       {"privileged", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_PRIV_INSTRUCTION\n", 1},
       {"trap", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
+      {"breakpoint", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
+      {"single-step", "abc\n",
+       "\nraised PROGRAM_ERROR : EXCEPTION_SINGLE_STEP\n", 1},
       {"float-fault", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n",
        1},
   };
   run_probe_cases(std::begin(cases), std::end(cases));
 }
 
-// x86-64 traps an integer division by zero; arm64 does not (the quotient is
-// 0), so there the fault cannot happen.
+// The faults that depend on the processor, made for real: where the
+// processor cannot make one, the probe says why (status 77) and the case is
+// skipped with that reason.
+void run_processor_fault(const probe_case& c,
+                         const std::vector<int>& blocked = {}) {
+  run_options options;
+  options.arguments = {c.action};
+  options.blocked_signals = blocked;
+  const run_result result = run_program(probe, "", options);
+  if (result.status == 77) GTEST_SKIP() << result.out;
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.signal, 0);
+}
+
 TEST(Frame, DivisionByZeroIsReportedWhereItTraps) {
-  if (processor != "x86_64")
-    GTEST_SKIP() << processor << ": integer division by zero does not trap";
   const probe_case divide{
       "divide", "abc\n",
       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1};
-  run_probe_cases(&divide, &divide + 1);
-  run_probe_cases(&divide, &divide + 1, {SIGFPE});
+  run_processor_fault(divide);
+  if (!IsSkipped()) run_processor_fault(divide, {SIGFPE, SIGTRAP});
+}
+
+TEST(Frame, MisalignedAccessIsReportedWhereItFaults) {
+  const probe_case misaligned{
+      "misaligned", "abc\n",
+      "\nraised CONSTRAINT_ERROR : EXCEPTION_DATATYPE_MISALIGNMENT\n", 1};
+  run_processor_fault(misaligned);
+  if (!IsSkipped()) run_processor_fault(misaligned, {SIGBUS});
 }
 
 struct limit_case {
@@ -149,7 +168,7 @@ TEST(Frame, FaultsAreReportedThoughTheirSignalsWereBlocked) {
       {"trap", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
   };
   run_probe_cases(std::begin(cases), std::end(cases),
-                  {SIGSEGV, SIGBUS, SIGFPE, SIGILL});
+                  {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP});
 }
 
 const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";

@@ -3,7 +3,9 @@
 // report's message rules, finalisation failures, and faults made on purpose.
 // Every action first leaves "abc" as a partial line on standard output.
 // The faults are made the platform's way (probe_faults_posix.cc,
-// probe_faults_windows.cc).
+// probe_faults_windows.cc) and the processor's (probe_processor_*.cc); a
+// fault the processor cannot make ends the probe with the reason after
+// "abc" and status 77.
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +41,8 @@ counting_finalizer counts;
 
 const char* chosen_action = "";
 
+constexpr int cannot_status = 77;
+
 void act() {
   const std::string action = chosen_action;
   text_io::put(text_io::standard_out, "abc");
@@ -63,7 +67,11 @@ void act() {
     rt::finalize_units();
   }
   if (action == "foreign") throw std::runtime_error("boom");
-  make_fault(action);
+  // A fault this processor cannot make: the reason, and status 77.
+  if (const char* reason = make_fault(action)) {
+    text_io::put_line(text_io::standard_out, std::string(" cannot: ") + reason);
+    rt::os_exit(cannot_status);
+  }
 }
 
 }  // namespace

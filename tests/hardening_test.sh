@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Proves from the built files themselves the protections a program carries,
 # read with readelf and objdump (hardening-check misreads a static PIE).
-#   hardening_test.sh ELF PROGRAM OBJDUMP RELR NOTE [OBJECT...]
-#     a Linux program: a position-independent executable (type DYN with the
-#     PIE flag), bound at once (BIND_NOW) and with read-only relocations
-#     (GNU_RELRO); its relative relocations packed when RELR is "relr" ("-"
-#     where the processor's linker cannot pack them); and every OBJECT of its
-#     own carrying the processor's control-flow property NOTE, as readelf -n
-#     names it ("-" for a processor that has none)
+#   hardening_test.sh ELF PROGRAM OBJDUMP LINK RELR NOTE [OBJECT...]
+#     a Linux program with read-only relocations (GNU_RELRO): for LINK
+#     "static-pie" a position-independent executable (type DYN with the PIE
+#     flag) bound at once (BIND_NOW), its relative relocations packed when
+#     RELR is "relr" ("-" where the processor's linker cannot pack them);
+#     for LINK "static" (a processor whose C library has no static PIE) an
+#     executable with no dynamic section, so that nothing is bound late; and
+#     every OBJECT of its own carrying the processor's control-flow property
+#     NOTE, as readelf -n names it ("-" for a processor that has none)
 #   hardening_test.sh PE PROGRAM OBJDUMP FLAGS...
 #     a Windows program with each of the DllCharacteristics FLAGS
 #     (DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA)
@@ -28,7 +30,7 @@ if "$objdump" -t "$program" 2>&1 | grep -q 'no symbols'; then
 else
   guarded=$("$objdump" -d -C --no-show-raw-insn "$program" |
     awk '/^[0-9a-f]+ <.*>:$/ { function_name = $0 }
-         /<_*stack_chk_fail(@plt)?>/ && function_name ~ /<ostrand::/ {
+         /<_*stack_chk_fail(_local)?(@plt)?>/ && function_name ~ /<ostrand::/ {
            print function_name }' | sort -u)
   if [ -z "$guarded" ]; then
     fail "no function of ostrand calls __stack_chk_fail"
@@ -39,15 +41,21 @@ fi
 
 case $kind in
 ELF)
-  relr=$1 note=$2
-  shift 2
+  link=$1 relr=$2 note=$3
+  shift 3
   header=$(readelf -hW "$program")
   dynamic=$(readelf -dW "$program")
   segments=$(readelf -lW "$program")
-  has "$header" '^ *Type: +DYN' || fail "not of type DYN"
-  has "$dynamic" '\(FLAGS_1\).*PIE' || fail "no PIE flag"
-  has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "no BIND_NOW"
   has "$segments" '^ *GNU_RELRO ' || fail "no GNU_RELRO segment"
+  if [ "$link" = static-pie ]; then
+    has "$header" '^ *Type: +DYN' || fail "not of type DYN"
+    has "$dynamic" '\(FLAGS_1\).*PIE' || fail "no PIE flag"
+    has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
+      fail "no BIND_NOW"
+  else
+    has "$header" '^ *Type: +EXEC' || fail "not of type EXEC"
+    has "$dynamic" 'no dynamic section' || fail "a dynamic section"
+  fi
   if [ "$relr" = relr ]; then
     has "$dynamic" '\(RELR\)' || fail "relative relocations not packed"
   fi

@@ -38,10 +38,11 @@ for deb in "$dir"/ostrand_*.deb; do
   dpkg-deb -x "$debug" "$root"
   program="$root/usr/bin/ostrand"
 
+  cpu=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
   run=("$program")
   if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    run=("qemu-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null |
-      sed 's/^powerpc64le$/ppc64le/; s/^i686$/i386/; s/^arm.*/arm/')" "$program")
+    run=("qemu-$(sed 's/^powerpc64le$/ppc64le/; s/^i686$/i386/' <<<"$cpu")"
+      "$program")
   fi
   out=$(printf '%s\n' $input | "${run[@]}")
   status=$?
@@ -55,10 +56,14 @@ for deb in "$dir"/ostrand_*.deb; do
 
   # The installed program is stripped: its headers show its protections,
   # and gdb finds its names in the debug package.
+  link=static
+  grep -q '^set(OSTRAND_STATIC_PIE ON)' "$here/../cmake/processor/$cpu.cmake" &&
+    link=static-pie
   gnu_type=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
   objdump=objdump
   [ "$arch" != "$(dpkg --print-architecture)" ] && objdump=$gnu_type-objdump
-  "$here/hardening_test.sh" ELF "$program" "$objdump" - - >"$work/hardening" ||
+  "$here/hardening_test.sh" ELF "$program" "$objdump" "$link" - - \
+    >"$work/hardening" ||
     { cat "$work/hardening"; fail "$name: protections"; }
   where=$(gdb-multiarch -batch -nx \
     -iex "set debug-file-directory $root/usr/lib/debug" \

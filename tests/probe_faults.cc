@@ -22,8 +22,9 @@ void overflow_the_stack() { recurse(0); }
 void write_through_a_wild_pointer() { *wild = 1; }
 
 // The sanitizers must let the processor see it.
-__attribute__((no_sanitize("undefined"))) void divide_by_zero() {
+__attribute__((no_sanitize("undefined"))) const char* divide_by_zero() {
   zero = seven / zero;
+  return "integer division by zero does not trap on this processor";
 }
 
 }  // namespace ostrand

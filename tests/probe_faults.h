@@ -7,12 +7,14 @@
 namespace ostrand {
 
 // Makes the fault that `action` names; does nothing for any other action.
-void make_fault(const std::string& action);
+// Returns null, or why the processor could not make that fault happen.
+const char* make_fault(const std::string& action);
 
 // Faults every platform makes the same way (probe_faults.cc).
 void overflow_the_stack();
 void write_through_a_wild_pointer();
-void divide_by_zero();
+// Returns, with the reason, only where the processor does not trap.
+const char* divide_by_zero();
 
 }  // namespace ostrand
 

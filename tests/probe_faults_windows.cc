@@ -1,10 +1,11 @@
 // Faults made on purpose, Windows: each raises its exception for real where
-// x86-64 can, and the rest are raised by their code.
+// x86 can, and the rest are raised by their code.
 #include <windows.h>
 
 #include <cstdint>
 
 #include "tests/probe_faults.h"
+#include "tests/probe_processor.h"
 
 namespace ostrand {
 namespace {
@@ -36,20 +37,18 @@ constexpr raised_code raised_codes[] = {
 
 }  // namespace
 
-void make_fault(const std::string& action) {
+const char* make_fault(const std::string& action) {
   if (action == "wild-pointer") write_through_a_wild_pointer();
   if (action == "stack-like") page_below_readable_memory()[256] = 1;
   if (action == "odd-address") page_below_readable_memory()[257] = 1;
   if (action == "stack-overflow") overflow_the_stack();
   if (action == "divide") divide_by_zero();
   if (action == "privileged") __asm__ volatile("hlt");
-  if (action == "single-step") {
-    constexpr unsigned long long trap_flag = 1ULL << 8;
-    __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() | trap_flag);
-  }
+  if (action == "single-step") set_trap_flag();
   if (action == "debug-output") OutputDebugStringA("passes through\n");
   for (const raised_code& raised : raised_codes)
     if (action == raised.action) RaiseException(raised.code, 0, 0, nullptr);
+  return nullptr;
 }
 
 }  // namespace ostrand

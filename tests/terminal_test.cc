@@ -55,12 +55,18 @@ class terminal_session {
   }
 
   // Everything that arrived since the previous call until the program ended
-  // and the terminal closed.
+  // and the terminal closed. In a cross build the program runs under
+  // qemu-user, which reports a signal that ends it with a line of its own;
+  // that line is the emulator's, not the program's, and is left out.
   std::string rest() {
     wait();
     while (read_some(5000)) {
     }
-    return take();
+    std::string arrived = take();
+    const std::size_t emulator = arrived.find("qemu: uncaught target signal ");
+    if (emulator != std::string::npos && arrived.ends_with(" core dumped\r\n"))
+      arrived.erase(emulator);
+    return arrived;
   }
 
   void type(const std::string& keys) {
@@ -189,6 +195,7 @@ TEST(Terminal, SignalsFromOutsideEndTheProgramWithoutAReport) {
       {"Ctrl-C", SIGINT, "\x03", "^C"},  {"Ctrl-\\", SIGQUIT, "\x1c", "^\\"},
       {"SIGTERM", SIGTERM, nullptr, ""}, {"SIGHUP", SIGHUP, nullptr, ""},
       {"SIGSEGV", SIGSEGV, nullptr, ""}, {"SIGFPE", SIGFPE, nullptr, ""},
+      {"SIGTRAP", SIGTRAP, nullptr, ""},
   };
   for (const signal_case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,11 +1,16 @@
-# Build settings of the POSIX platform. The shipped program is a static
-# position-independent executable: no dynamic loader, no shared libstdc++ to
-# relocate at start-up, and still loaded at a random address. Where the
-# processor's linker can, its relocations are packed (RELR), so that
+# Build settings of the POSIX platform. The shipped program is linked
+# statically: no dynamic loader, no shared libstdc++ to relocate at
+# start-up. Where the processor's C library can, it is a static
+# position-independent executable, still loaded at a random address, and
+# where its linker can, its relocations are packed (RELR), so that
 # relocating itself costs little. Every object gets the processor's
 # control-flow and stack-clash protection.
-set(OSTRAND_STATIC_LINK -static-pie)
-if(OSTRAND_RELR STREQUAL "relr")
+if(OSTRAND_STATIC_PIE)
+  set(OSTRAND_STATIC_LINK -static-pie)
+else()
+  set(OSTRAND_STATIC_LINK -static)
+endif()
+if(OSTRAND_RELR)
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()
 add_compile_options(${OSTRAND_CONTROL_FLOW_FLAGS} ${OSTRAND_STACK_CLASH_FLAGS})

@@ -1,0 +1,13 @@
+# IBM Z, big-endian: this Debian's C library has no start file for a
+# static PIE here (rcrt1.o), so the program is static and not
+# position-independent; no control-flow protection exists for it;
+# stack-clash protection.
+set(OSTRAND_STATIC_PIE OFF)
+set(OSTRAND_RELR OFF)
+set(OSTRAND_CONTROL_FLOW_FLAGS)
+set(OSTRAND_CONTROL_FLOW_NOTE -)
+set(OSTRAND_STACK_CLASH_FLAGS -fstack-clash-protection)
+# The fault handler's signal context: frame/fault_context_s390x.cc.
+set(OSTRAND_CONTEXT_CODE s390x)
+# The frame probe's faults: tests/probe_processor_s390x.cc.
+set(OSTRAND_PROBE_CODE s390x)

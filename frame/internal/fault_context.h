@@ -1,0 +1,34 @@
+// What the POSIX fault handler needs to know of the processor, one file per
+// processor (fault_context_<processor>.cc), chosen by the build: where its
+// signal context keeps the stack pointer, its alignment check, and the one
+// fault of its own a signal alone does not name.
+#ifndef OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
+#define OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
+
+#include <signal.h>
+
+#include <cstdint>
+
+#include "frame/fault.h"
+
+namespace ostrand::rt::internal {
+
+// Returns the stack pointer of the code that faulted, from the context the
+// kernel passed with the signal.
+std::uintptr_t stack_pointer(const void* context);
+
+// Turns off alignment checking if the faulting code had turned it on (x86's
+// flags register can), since it stays on in the handler and would fault
+// again on its first unaligned access; does nothing on other processors.
+// It runs before anything else of the handler, sanitizers' bookkeeping
+// included.
+void clear_alignment_check();
+
+// Returns the condition of a processor fault that its signal and code do
+// not tell apart from others, or null when the signal tells it all.
+const fault_condition* processor_fault(int signal, const siginfo_t& info,
+                                       const void* context);
+
+}  // namespace ostrand::rt::internal
+
+#endif  // OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_

@@ -1,0 +1,21 @@
+// What the frame probe makes each processor do, one file per processor
+// (probe_processor_<processor>.cc), chosen by the build.
+#ifndef OSTRAND_TESTS_PROBE_PROCESSOR_H_
+#define OSTRAND_TESTS_PROBE_PROCESSOR_H_
+
+namespace ostrand {
+
+// Executes an instruction the processor does not define: SIGILL.
+void undefined_instruction();
+
+// Reads memory at a misaligned address the one way that faults on this
+// processor whatever the kernel's settings; returns only when no fault
+// came, with the reason.
+const char* misaligned_access();
+
+// x86 only: sets the trap flag, so that the next instruction single-steps.
+void set_trap_flag();
+
+}  // namespace ostrand
+
+#endif  // OSTRAND_TESTS_PROBE_PROCESSOR_H_
