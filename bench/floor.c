@@ -1,6 +1,6 @@
-/* The floor: the same dialogue on bare read and write system calls, linked
-   statically like ostrand, so that it pays the same C library start-up and
-   nothing else. Decimal entries only, one per line; 47 writes as ostrand
+/* The floor: the same dialogue on bare read and write system calls, built
+   as ostrand is, so that it pays the same C library start-up and nothing
+   else. Decimal entries only, one per line; 47 writes as ostrand
    makes them (each line, each field, each lone line mark). */
 #include <stdlib.h>
 #include <string.h>
@@ -51,7 +51,9 @@ static void field(int value) {
   do text[--first] = (char)('0' + magnitude % 10);
   while ((magnitude /= 10) != 0);
   if (value < 0) text[--first] = '-';
-  memset(text, ' ', first);
+  /* Not memset: its fortified form comes from an object of the 32-bit x86
+     C library that cannot go into a static PIE. */
+  for (size_t i = 0; i < first; ++i) text[i] = ' ';
   say(text, sizeof text);
 }
 

@@ -67,11 +67,11 @@ bool is_expected_escape(const rt::exception_occurrence& raised) {
 // Checks that `row` holds `count` fields of 11 columns in ascending order.
 bool is_sorted_row(std::string_view row, std::size_t count) {
   if (row.size() != 11 * count) return false;
-  long previous = -2147483649L;
+  long long previous = -2147483649LL;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string field(row.substr(11 * i, 11));
     char* end = nullptr;
-    const long value = std::strtol(field.c_str(), &end, 10);
+    const long long value = std::strtoll(field.c_str(), &end, 10);
     if (*end != '\0' || value < previous) return false;
     previous = value;
   }

@@ -13,9 +13,10 @@
 #   hardening_test.sh PE PROGRAM OBJDUMP FLAGS...
 #     a Windows program with each of the DllCharacteristics FLAGS
 #     (DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA)
-# Either way functions of the program's own code call the stack protector's
-# failure function; a stripped program, which has no names left to show
-# them, is proven by the unstripped one of its build.
+# Either way the program's own code calls the stack protector's failure
+# function: its OBJECTs show it, or the program's functions; a stripped
+# program, which has no names left to show them, is proven by the unstripped
+# one of its build.
 set -uo pipefail
 kind=$1 program=$2 objdump=$3
 shift 3
@@ -25,18 +26,40 @@ has() {  # has TEXT PATTERN: whether TEXT holds a line matching PATTERN
   grep -qE -- "$2" <<<"$1"
 }
 
-if "$objdump" -t "$program" 2>&1 | grep -q 'no symbols'; then
+# The stack protector: the objects of the program's own code that call its
+# failure function, or, where the objects hold link-time code only or none
+# are given, the program's own functions that do (a call to it names it on
+# every processor whose calls objdump can follow: not on MIPS, whose calls
+# go through a register); a stripped program has no names left to show.
+guarded_objects() {
+  for object in "$@"; do
+    nm -u "$object" 2>/dev/null | grep -qE ' _*stack_chk_fail(_local)?$' &&
+      echo "$object"
+  done
+}
+guarded_functions() {
+  "$objdump" -d -C --no-show-raw-insn "$program" |
+    awk '/^[0-9a-f]+ <.*>:$/ { function_name = $0 }
+         /<_*stack_chk_fail(_local)?(\+0x[0-9a-f]+)?(@plt)?>/ &&
+         function_name ~ /<ostrand::/ { print function_name }' | sort -u
+}
+objects=()
+[ "$kind" = ELF ] && objects=("${@:4}")
+if [ ${#objects[@]} -gt 0 ] &&
+  ! readelf -sW "${objects[0]}" | grep -q ' __gnu_lto_slim$'; then
+  guarded=$(guarded_objects "${objects[@]}")
+  what="objects of ostrand"
+elif "$objdump" -t "$program" 2>&1 | grep -q 'no symbols'; then
+  guarded=stripped
   echo "stripped: the stack protector is proven on the unstripped program"
 else
-  guarded=$("$objdump" -d -C --no-show-raw-insn "$program" |
-    awk '/^[0-9a-f]+ <.*>:$/ { function_name = $0 }
-         /<_*stack_chk_fail(_local)?(@plt)?>/ && function_name ~ /<ostrand::/ {
-           print function_name }' | sort -u)
-  if [ -z "$guarded" ]; then
-    fail "no function of ostrand calls __stack_chk_fail"
-  else
-    echo "the stack protector guards $(wc -l <<<"$guarded") functions of ostrand"
-  fi
+  guarded=$(guarded_functions)
+  what="functions of ostrand"
+fi
+if [ -z "$guarded" ]; then
+  fail "nothing of ostrand calls __stack_chk_fail"
+elif [ "$guarded" != stripped ]; then
+  echo "the stack protector guards $(wc -l <<<"$guarded") $what"
 fi
 
 case $kind in

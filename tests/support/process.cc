@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 namespace ostrand::testing_support {
@@ -68,9 +69,13 @@ void reset_process_state(const run_options& options) {
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
+  // A limit past what a 32-bit rlim_t holds is no limit there.
   const auto set_limit = [](int resource, std::optional<std::uint64_t> bytes) {
     if (!bytes) return;
-    const rlimit limit{*bytes, *bytes};
+    const rlim_t value = *bytes <= std::numeric_limits<rlim_t>::max()
+                             ? static_cast<rlim_t>(*bytes)
+                             : RLIM_INFINITY;
+    const rlimit limit{value, value};
     setrlimit(resource, &limit);
   };
   set_limit(RLIMIT_FSIZE, options.file_size_limit);
