@@ -1,10 +1,12 @@
 # Thin front end over the CMake presets.
 #   make run             build ostrand alone and run it (g++ preset)
 #   make test            build and run every test; a summary when all pass
-#   make test PRESET=clang      (also asan, lto, windows, arm64)
+#   make test PRESET=clang      (also asan, lto, windows, windows32, and each
+#                               architecture: arm64 i386 armhf armel mipsel
+#                               mips64el ppc64el s390x riscv64)
 #   make run PRESET=windows     ostrand.exe under Wine
-#   make zip             ostrand.exe, the README and the manual as text
-#   make package         Debian packages for amd64 and arm64, checked
+#   make zip             the Windows zips, 64-bit and 32-bit
+#   make package         Debian packages for every architecture, checked
 #   make reproducible    packages and zip built twice, compared
 #   make lint            clang-format and clang-tidy, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
@@ -13,9 +15,11 @@
 # Each step's own output is shown only when it fails.
 PRESET ?= default
 BUILD := build/$(PRESET)
-# The built program, and how it is started: Windows builds under Wine.
-ifeq ($(PRESET),windows)
-PROGRAM := tools/wine-run $(BUILD)/ostrand.exe
+# The built program, and how it is started: Windows builds under Wine, with
+# the prefix in their build folder.
+ifneq ($(filter windows windows32,$(PRESET)),)
+PROGRAM := env OSTRAND_WINEPREFIX=$(CURDIR)/$(BUILD)/wine tools/wine-run \
+  $(BUILD)/ostrand.exe
 else
 PROGRAM := ./$(BUILD)/ostrand
 endif
@@ -70,16 +74,18 @@ fuzz:
 
 zip:
 	@tools/windows-zip.sh windows x86_64
+	@tools/windows-zip.sh windows32 x86
 
 # The Debian packages, built by dpkg-buildpackage for this machine and
-# cross-built for arm64, checked.
+# cross-built for every other release architecture, checked.
+CROSS_ARCHES := arm64 i386 armhf armel mipsel mips64el ppc64el s390x riscv64
 package:
-	@tools/packages.sh arm64 >/dev/null
+	@tools/packages.sh $(CROSS_ARCHES) >/dev/null
 	@tests/package_test.sh build/packages
 
 # The packages and the zip, built twice from two clones, compared.
 reproducible:
-	@tools/reproducible.sh windows:x86_64 -- arm64
+	@tools/reproducible.sh windows:x86_64 windows32:x86 -- $(CROSS_ARCHES)
 
 # Installs missing Debian packages (needs root); CI runs it first.
 deps:

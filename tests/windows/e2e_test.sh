@@ -3,8 +3,13 @@
 # error and exit status compared byte for byte with what the C runtime's
 # text mode makes of them (each LF written reaches the file as CR LF).
 #   e2e_test.sh WINE_RUN OSTRAND_EXE PROBE_EXE
+# Ends with status 77, saying why, where Wine cannot run the programs.
 set -uo pipefail
 wine_run=$1 ostrand=$2 probe=$3
+if reason=$("$wine_run" --unable "$ostrand"); then
+  echo "skipped: $reason"
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0 passed=0
