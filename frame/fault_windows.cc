@@ -2,12 +2,17 @@
 // are mapped by their code to a kind and a message, then end the process
 // through the unhandled-error report.
 //
-// x86-64 Windows has no per-thread chain of handler registrations; its
-// frame-based handlers are found through tables, and the C++ runtime's
-// catch-all handlers would catch a processor fault as a foreign exception.
-// A vectored handler sees every exception first, before any frame-based
-// handler: it lets the C++ runtime's own exceptions and debugger
-// notifications pass untouched and ends the process on everything else.
+// One vectored handler on both widths. x86-64 Windows has no per-thread
+// chain of handler registrations; its frame-based handlers are found through
+// tables, and the C++ runtime's catch-all handlers would catch a processor
+// fault as a foreign exception. 32-bit Windows has the chain, but a handler
+// registered there in main's frame sees a fault only after every handler
+// registered later in deeper frames, the C runtime's and the system's own
+// included, any of which may take it first. A vectored handler sees every
+// exception first, before any frame-based handler, the same way on both
+// widths and in WoW64. It lets the C++ runtime's own exceptions and
+// debugger notifications pass untouched and ends the process on everything
+// else.
 #include <windows.h>
 
 #include <cstddef>
