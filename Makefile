@@ -15,6 +15,8 @@
 # Each step's own output is shown only when it fails.
 PRESET ?= default
 BUILD := build/$(PRESET)
+# Debian's release architectures besides this machine's, each a preset.
+CROSS_ARCHES := arm64 i386 armhf armel mipsel mips64el ppc64el s390x riscv64
 # The built program, and how it is started: Windows builds under Wine, with
 # the prefix in their build folder.
 ifneq ($(filter windows windows32,$(PRESET)),)
@@ -63,8 +65,8 @@ bench: build
 # clang-format and clang-tidy over every tracked source; quiet when clean.
 lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
-	@cmake --preset clang >/dev/null
-	@cmake --preset windows >/dev/null
+	@for preset in clang windows windows32 $(CROSS_ARCHES); do \
+	  cmake --preset $$preset >/dev/null || exit 1; done
 	@tools/tidy.sh
 
 FUZZ_SECONDS ?= 60
@@ -78,7 +80,6 @@ zip:
 
 # The Debian packages, built by dpkg-buildpackage for this machine and
 # cross-built for every other release architecture, checked.
-CROSS_ARCHES := arm64 i386 armhf armel mipsel mips64el ppc64el s390x riscv64
 package:
 	@tools/packages.sh $(CROSS_ARCHES) >/dev/null
 	@tests/package_test.sh build/packages

@@ -72,8 +72,6 @@ TEST(Frame, EveryRoadEndsAsItShould) {
        1},
       {"wild-pointer", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
-      {"below-alternate-stack", "abc\n",
-       "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"bus-error", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"int-overflow", "abc\n",
@@ -90,6 +88,25 @@ TEST(Frame, EveryRoadEndsAsItShould) {
   run_probe_cases(std::begin(cases), std::end(cases));
 }
 
+// The alternate stack, where faults are handled, has a guard page below it:
+// touching it faults instead of reading whatever lies there. Where the
+// kernel (or qemu-user, for some processors) mapped the alternate stack
+// within 64 KiB of the main stack, the fault is taken for a stack overflow.
+TEST(Frame, TheAlternateStackHasAGuardPage) {
+  run_options options;
+  options.arguments = {"below-alternate-stack"};
+  const run_result result = run_program(probe, "", options);
+  EXPECT_EQ(result.out, "abc\n");
+  EXPECT_TRUE(
+      result.err == "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n" ||
+      result.err ==
+          "\nraised STORAGE_ERROR : stack overflow (or erroneous memory "
+          "access)\n")
+      << result.err;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+}
+
 // The faults that depend on the processor, made for real: where the
 // processor cannot make one, the probe says why (status 77) and the case is
 // skipped with that reason.
@@ -99,7 +116,8 @@ void run_processor_fault(const probe_case& c,
   options.arguments = {c.action};
   options.blocked_signals = blocked;
   const run_result result = run_program(probe, "", options);
-  if (result.status == 77) GTEST_SKIP() << result.out;
+  if (result.status == 77)
+    GTEST_SKIP() << result.out.substr(result.out.find("cannot: "));
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);

@@ -3,8 +3,10 @@
 # two processes at a time: the host pass with the compile commands of
 # build/clang, the Windows pass (the *_windows.cc files and the sources that
 # include the platform header, so that its Windows twin is read too) with
-# those of build/windows and the cross compiler's C++ headers. Prints what
-# it finds and nothing else; fails when it finds anything, and when a
+# those of build/windows and the cross compiler's C++ headers, then the
+# files of one processor only (fault_context_*.cc, probe_processor_*.cc)
+# with the compile commands of a cross build that compiles them. Prints
+# what it finds and nothing else; fails when it finds anything, and when a
 # tracked source is in no pass or a tracked header was read by no pass or
 # lies outside the header filter, since clang-tidy would then never report
 # what is wrong in it.
@@ -48,8 +50,21 @@ tidy build/windows --extra-arg=-isystem"$cxx" \
   --extra-arg=-isystem"$cxx/x86_64-w64-mingw32" <"$work/windows.list" ||
   status=1
 
-# What the passes did not see.
+# The processor files of the cross builds; clang does not know every flag
+# that the cross compilers take.
 sort -u "$work/host.list" "$work/windows.list" >"$work/analysed"
+for build in build/*/; do
+  build=${build%/}
+  case $build in build/clang | build/windows | build/default) continue ;; esac
+  [ -f "$build/compile_commands.json" ] || continue
+  git ls-files '*.cc' | grep -Fxf <(compiled "$build") |
+    grep -vxFf "$work/analysed" >"$work/cross.list" || continue
+  tidy "$build" --extra-arg=-Wno-unused-command-line-argument \
+    <"$work/cross.list" || status=1
+  sort -u "$work/analysed" "$work/cross.list" -o "$work/analysed"
+done
+
+# What the passes did not see.
 for source in $(git ls-files '*.cc' | grep -vxFf "$work/analysed"); do
   echo "$source: in no clang-tidy pass"
   status=1
