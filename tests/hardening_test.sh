@@ -33,7 +33,7 @@ has() {  # has TEXT PATTERN: whether TEXT holds a line matching PATTERN
 # go through a register); a stripped program has no names left to show.
 guarded_objects() {
   for object in "$@"; do
-    nm -u "$object" 2>/dev/null | grep -qE ' _*stack_chk_fail(_local)?$' &&
+    readelf -sW "$object" | grep -qE ' UND _*stack_chk_fail(_local)?$' &&
       echo "$object"
   done
 }
