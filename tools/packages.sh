@@ -24,11 +24,11 @@ chmod -R u+rwX,go=rX "$source"
 
 cd "$source"
 log=../build.log
-dpkg-buildpackage -us -uc >"$log" 2>&1 || { cat "$log"; exit 1; }
+dpkg-buildpackage -us -uc >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 for arch in "$@"; do
   log=../build-$arch.log
   DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -B -a"$arch" \
-    -Pcross,nocheck >"$log" 2>&1 || { cat "$log"; exit 1; }
+    -Pcross,nocheck >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 done
 cd ..
 ls -1 ./*.dsc ./*.tar.* ./*.deb ./*.changes
