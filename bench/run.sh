@@ -2,10 +2,10 @@
 # Whole-process cost of ostrand beside a plain C program of the same dialogue
 # (baseline.c: scanf, printf, default buffered stdio) and beside the floor
 # (floor.c: the same dialogue on bare read and write calls, built as ostrand
-# is: the same flags, a static PIE), on the seven-entry input as a file and as a pipe and on a long
-# input (each entry after 100,000 empty lines); then the cost per character
-# of what stands before an entry, and the goals. Prints figures and ratios;
-# it never fails on a figure.
+# is: the same flags, a static PIE), on the seven-entry input as a file and
+# as a pipe and on a long input (each entry after 100,000 empty lines); then
+# the cost per character of what stands before an entry, and the goals.
+# Prints figures and ratios; it never fails on a figure.
 #   instructions  callgrind's count for the whole process
 #   syscalls      every system call, start-up included (strace -f)
 #   writes        write calls on standard output; any other write counts too

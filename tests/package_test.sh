@@ -57,8 +57,9 @@ for deb in "$dir"/ostrand_*.deb; do
   # The installed program is stripped: its headers show its protections,
   # and gdb finds its names in the debug package.
   link=static
-  grep -q '^set(OSTRAND_STATIC_PIE ON)' "$here/../cmake/processor/$cpu.cmake" &&
-    link=static-pie
+  # The processor's build settings: mipsel and mips64el share one file.
+  grep -q '^set(OSTRAND_STATIC_PIE ON)' \
+    "$here/../cmake/processor/${cpu/#mips*/mips}.cmake" && link=static-pie
   gnu_type=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
   objdump=objdump
   [ "$arch" != "$(dpkg --print-architecture)" ] && objdump=$gnu_type-objdump

@@ -7,7 +7,3 @@ set(OSTRAND_RELR OFF)
 set(OSTRAND_CONTROL_FLOW_FLAGS -mbranch-protection=standard)
 set(OSTRAND_CONTROL_FLOW_NOTE "AArch64 feature: BTI, PAC")
 set(OSTRAND_STACK_CLASH_FLAGS -fstack-clash-protection)
-# The fault handler's signal context: frame/fault_context_aarch64.cc.
-set(OSTRAND_CONTEXT_CODE aarch64)
-# The frame probe's faults: tests/probe_processor_aarch64.cc.
-set(OSTRAND_PROBE_CODE aarch64)

@@ -7,8 +7,6 @@ set(OSTRAND_RELR OFF)
 set(OSTRAND_CONTROL_FLOW_FLAGS)
 set(OSTRAND_CONTROL_FLOW_NOTE -)
 set(OSTRAND_STACK_CLASH_FLAGS)
-# The fault handler's signal context: frame/fault_context_arm.cc.
-set(OSTRAND_CONTEXT_CODE arm)
 # The frame probe's faults: tests/probe_processor_armhf.cc for armhf
 # (ARMv7), probe_processor_armel.cc for armel (ARMv5TE).
 if(CMAKE_LIBRARY_ARCHITECTURE MATCHES "gnueabihf$")

@@ -7,7 +7,3 @@ set(OSTRAND_RELR OFF)
 set(OSTRAND_CONTROL_FLOW_FLAGS)
 set(OSTRAND_CONTROL_FLOW_NOTE -)
 set(OSTRAND_STACK_CLASH_FLAGS -fstack-clash-protection)
-# The fault handler's signal context: frame/fault_context_powerpc64le.cc.
-set(OSTRAND_CONTEXT_CODE powerpc64le)
-# The frame probe's faults: tests/probe_processor_powerpc64le.cc.
-set(OSTRAND_PROBE_CODE powerpc64le)

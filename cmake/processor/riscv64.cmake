@@ -7,7 +7,3 @@ set(OSTRAND_RELR OFF)
 set(OSTRAND_CONTROL_FLOW_FLAGS)
 set(OSTRAND_CONTROL_FLOW_NOTE -)
 set(OSTRAND_STACK_CLASH_FLAGS)
-# The fault handler's signal context: frame/fault_context_riscv64.cc.
-set(OSTRAND_CONTEXT_CODE riscv64)
-# The frame probe's faults: tests/probe_processor_riscv64.cc.
-set(OSTRAND_PROBE_CODE riscv64)

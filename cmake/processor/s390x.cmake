@@ -7,7 +7,3 @@ set(OSTRAND_RELR OFF)
 set(OSTRAND_CONTROL_FLOW_FLAGS)
 set(OSTRAND_CONTROL_FLOW_NOTE -)
 set(OSTRAND_STACK_CLASH_FLAGS -fstack-clash-protection)
-# The fault handler's signal context: frame/fault_context_s390x.cc.
-set(OSTRAND_CONTEXT_CODE s390x)
-# The frame probe's faults: tests/probe_processor_s390x.cc.
-set(OSTRAND_PROBE_CODE s390x)
