@@ -1,12 +1,12 @@
 # Thin front end over the CMake presets.
 #   make run             build ostrand alone and run it (g++ preset)
 #   make test            build and run every test; a summary when all pass
-#   make test PRESET=clang      (also asan, lto, windows, windows32, and each
-#                               architecture: arm64 i386 armhf armel mipsel
-#                               mips64el ppc64el s390x riscv64)
+#   make test PRESET=clang      (also asan, lto, windows, windows32, and
+#                               each architecture of arch/, arm64 say)
 #   make run PRESET=windows     ostrand.exe under Wine
 #   make zip             the Windows zips, 64-bit and 32-bit
 #   make package         Debian packages for every architecture, checked
+#   make package ARCH=arm64     the same for one architecture
 #   make reproducible    packages and zip built twice, compared
 #   make lint            clang-format and clang-tidy, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
@@ -15,11 +15,18 @@
 # Each step's own output is shown only when it fails.
 PRESET ?= default
 BUILD := build/$(PRESET)
-# Debian's release architectures besides this machine's, each a preset.
-CROSS_ARCHES := arm64 i386 armhf armel mipsel mips64el ppc64el s390x riscv64
+# Every architecture besides this machine's (one folder each in arch/) is
+# built by the cross preset, in a build folder of its own name.
+CROSS_ARCHES := $(shell tools/arch cross)
+WINDOWS_PRESETS := $(shell tools/arch windows)
+CMAKE_PRESET := $(PRESET)
+ifneq ($(filter $(PRESET),$(CROSS_ARCHES)),)
+CMAKE_PRESET := cross
+export OSTRAND_ARCH := $(PRESET)
+endif
 # The built program, and how it is started: Windows builds under Wine, with
 # the prefix in their build folder.
-ifneq ($(filter windows windows32,$(PRESET)),)
+ifneq ($(filter $(PRESET),$(WINDOWS_PRESETS)),)
 PROGRAM := env OSTRAND_WINEPREFIX=$(CURDIR)/$(BUILD)/wine tools/wine-run \
   $(BUILD)/ostrand.exe
 else
@@ -39,21 +46,24 @@ quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
 # CMakeLists.txt changes.
 program:
 	@test -f $(BUILD)/build.ninja || \
-	  $(call quietly,configure.log,cmake --preset $(PRESET))
-	@$(call quietly,build.log,cmake --build --preset $(PRESET) --target ostrand)
+	  $(call quietly,configure.log,cmake --preset $(CMAKE_PRESET))
+	@$(call quietly,build.log,cmake --build --preset $(CMAKE_PRESET) --target ostrand)
 
 build:
-	@$(call quietly,configure.log,cmake --preset $(PRESET))
-	@$(call quietly,build.log,cmake --build --preset $(PRESET))
+	@$(call quietly,configure.log,cmake --preset $(CMAKE_PRESET))
+	@$(call quietly,build.log,cmake --build --preset $(CMAKE_PRESET))
 
 # The program's status is make's: 0, or make's one line naming the failed
 # step after the program's own report.
 run: program
 	@exec $(PROGRAM)
 
+# A skip the processor's folder expects that was not needed is said too.
 test: build
-	@$(call quietly,test.log,ctest --preset $(PRESET)) && \
-	  sed -n '/tests passed/,$$p' $(BUILD)/test.log
+	@$(call quietly,test.log,ctest --preset $(CMAKE_PRESET)) && \
+	  sed -n '/tests passed/,$$p' $(BUILD)/test.log && \
+	  { grep -h '^expected skip not needed' \
+	    $(BUILD)/Testing/Temporary/LastTest.log || true; }
 
 bench: build
 	@bench/run.sh
@@ -65,8 +75,10 @@ bench: build
 # clang-format and clang-tidy over every tracked source; quiet when clean.
 lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
-	@for preset in clang windows windows32 $(CROSS_ARCHES); do \
+	@for preset in clang $(WINDOWS_PRESETS); do \
 	  cmake --preset $$preset >/dev/null || exit 1; done
+	@for arch in $(CROSS_ARCHES); do \
+	  OSTRAND_ARCH=$$arch cmake --preset cross >/dev/null || exit 1; done
 	@tools/tidy.sh
 
 FUZZ_SECONDS ?= 60
@@ -75,8 +87,7 @@ fuzz:
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
 zip:
-	@tools/windows-zip.sh windows x86_64
-	@tools/windows-zip.sh windows32 x86
+	@for preset in $(WINDOWS_PRESETS); do tools/windows-zip.sh $$preset; done
 
 # The Debian packages, built by dpkg-buildpackage for this machine and
 # cross-built for every other release architecture, checked.

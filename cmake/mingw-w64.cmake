@@ -1,14 +1,19 @@
-# Cross-builds for Windows with Debian's MinGW-w64 compiler (the POSIX
-# threads variant) for the triplet OSTRAND_TRIPLET, x86_64-w64-mingw32 or
-# i686-w64-mingw32 (its first part names the processor), and runs what it
-# builds under Wine through tools/wine-run. Each preset sets the triplet.
+# Cross-builds for Windows on the processor of arch/OSTRAND_ARCH with
+# Debian's MinGW-w64 compiler (the POSIX threads variant) for its Windows
+# triplet, and runs what it builds under Wine through tools/wine-run. Each
+# Windows preset sets OSTRAND_ARCH.
 set(CMAKE_SYSTEM_NAME Windows)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OSTRAND_TRIPLET)
-string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${OSTRAND_TRIPLET}")
-set(CMAKE_C_COMPILER ${OSTRAND_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${OSTRAND_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${OSTRAND_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${OSTRAND_TRIPLET})
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OSTRAND_ARCH)
+include(${CMAKE_CURRENT_LIST_DIR}/arch.cmake)
+arch_facts("${OSTRAND_ARCH}" cross_)
+if(cross_windows_triplet STREQUAL "")
+  message(FATAL_ERROR "arch/${OSTRAND_ARCH} has no Windows program")
+endif()
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${cross_windows_triplet}")
+set(CMAKE_C_COMPILER ${cross_windows_triplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${cross_windows_triplet}-g++-posix)
+set(CMAKE_RC_COMPILER ${cross_windows_triplet}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${cross_windows_triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

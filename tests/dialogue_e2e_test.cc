@@ -1,6 +1,7 @@
 // The built program, run with real standard streams; every byte of standard
 // output and standard error and the exit status are compared.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,25 @@ TEST(Dialogue, PageMarkIsSkippedOnlyInAFile) {
   // From a pipe the FF is a character: the read fails, the line is dropped.
   expect_run(run_program(program, input), std::string(banner) + prompt + retry,
              end_error, 1);
+}
+
+// A file of 2 GiB and more is a regular file like any other, on 32-bit
+// targets too: its page mark is skipped after the malformed first line.
+TEST(Dialogue, LargeInputFilesAreRegularFiles) {
+  std::string out = std::string(banner) + prompt + retry;
+  std::vector<int> values;
+  for (int i = 1; i <= 7; ++i) {
+    values.push_back(i);
+    out += row(values) + (i < 7 ? prompt : closing);
+  }
+  for (const std::uint64_t gibibytes : {std::uint64_t{2}, std::uint64_t{3}}) {
+    SCOPED_TRACE(gibibytes);
+    run_options options;
+    options.input = input_kind::REGULAR_FILE;
+    options.input_size = gibibytes << 30;
+    expect_run(run_program(program, "x\n\f1\n2\n3\n4\n5\n6\n7\n", options),
+               out, "", 0);
+  }
 }
 
 TEST(Dialogue, LongInputWithEntriesFarApart) {

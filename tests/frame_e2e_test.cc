@@ -2,8 +2,10 @@
 // processes: standard output, standard error and exit status, byte for byte.
 #include <csignal>
 #include <cstdint>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -107,17 +109,28 @@ TEST(Frame, TheAlternateStackHasAGuardPage) {
   EXPECT_EQ(result.signal, 0);
 }
 
-// The faults that depend on the processor, made for real: where the
-// processor cannot make one, the probe says why (status 77) and the case is
-// skipped with that reason.
-void run_processor_fault(const probe_case& c,
+// The faults that depend on the processor, made for real. The processor's
+// folder names the faults it cannot make (`cannot`, with the reason): the
+// probe's failing to make one of those is skipped with the folder's
+// reason, and its making one after all (on a machine that runs the
+// processor natively, say) passes, and says so. The probe's failing to make
+// any other fault fails.
+void run_processor_fault(const probe_case& c, std::string_view cannot,
                          const std::vector<int>& blocked = {}) {
   run_options options;
   options.arguments = {c.action};
   options.blocked_signals = blocked;
   const run_result result = run_program(probe, "", options);
-  if (result.status == 77)
-    GTEST_SKIP() << result.out.substr(result.out.find("cannot: "));
+  if (result.status == 77) {
+    if (!cannot.empty()) GTEST_SKIP() << cannot;
+    ADD_FAILURE() << "the probe could not make a fault this processor "
+                     "makes: "
+                  << result.out;
+    return;
+  }
+  if (!cannot.empty())
+    std::cout << "expected skip not needed: " << c.action
+              << " was made, although arch/ says: " << cannot << "\n";
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
@@ -128,16 +141,18 @@ TEST(Frame, DivisionByZeroIsReportedWhereItTraps) {
   const probe_case divide{
       "divide", "abc\n",
       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1};
-  run_processor_fault(divide);
-  if (!IsSkipped()) run_processor_fault(divide, {SIGFPE, SIGTRAP});
+  run_processor_fault(divide, OSTRAND_CANNOT_DIVIDE);
+  if (!IsSkipped())
+    run_processor_fault(divide, OSTRAND_CANNOT_DIVIDE, {SIGFPE, SIGTRAP});
 }
 
 TEST(Frame, MisalignedAccessIsReportedWhereItFaults) {
   const probe_case misaligned{
       "misaligned", "abc\n",
       "\nraised CONSTRAINT_ERROR : EXCEPTION_DATATYPE_MISALIGNMENT\n", 1};
-  run_processor_fault(misaligned);
-  if (!IsSkipped()) run_processor_fault(misaligned, {SIGBUS});
+  run_processor_fault(misaligned, OSTRAND_CANNOT_MISALIGNED);
+  if (!IsSkipped())
+    run_processor_fault(misaligned, OSTRAND_CANNOT_MISALIGNED, {SIGBUS});
 }
 
 struct limit_case {

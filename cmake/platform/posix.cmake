@@ -4,13 +4,16 @@
 # position-independent executable, still loaded at a random address, and
 # where its linker can, its relocations are packed (RELR), so that
 # relocating itself costs little. Every object gets the processor's
-# control-flow and stack-clash protection.
-if(OSTRAND_STATIC_PIE)
+# control-flow and stack-clash protection and is built for the binary
+# interface Debian builds the processor's programs for.
+if(arch_static_pie STREQUAL yes)
   set(OSTRAND_STATIC_LINK -static-pie)
 else()
   set(OSTRAND_STATIC_LINK -static)
 endif()
-if(OSTRAND_RELR)
+if(arch_relr STREQUAL yes)
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()
-add_compile_options(${OSTRAND_CONTROL_FLOW_FLAGS} ${OSTRAND_STACK_CLASH_FLAGS})
+separate_arguments(arch_flags UNIX_COMMAND
+  "${arch_control_flow_flags} ${arch_stack_clash_flags} ${arch_abi_flags}")
+add_compile_options(${arch_flags})

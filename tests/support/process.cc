@@ -227,6 +227,10 @@ run_result run_program(const std::string& path, std::string_view input,
                        const run_options& options) {
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill us
   temp_file input_file(input);
+  if (options.input_size > input.size())
+    check(truncate(input_file.path().c_str(),
+                   static_cast<off_t>(options.input_size)) == 0,
+          "truncate");
   temp_file output_file;
   child_streams streams;
   open_input(options.input, input_file, streams);

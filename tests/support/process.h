@@ -25,6 +25,9 @@ enum class output_kind {
 
 struct run_options {
   input_kind input = input_kind::PIPE;
+  // With REGULAR_FILE: the file is extended to this many bytes by a hole
+  // after the input, when that is more than the input.
+  std::uint64_t input_size = 0;
   output_kind output = output_kind::PIPE;
   std::vector<std::string> arguments;
   // "NAME=value" entries set in the child; "NAME" alone unsets it.

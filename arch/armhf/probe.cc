@@ -1,0 +1,16 @@
+// The frame probe's processor, 32-bit ARM, hard float (ARMv7).
+#include "tests/probe_processor.h"
+
+namespace ostrand {
+
+void undefined_instruction() { __asm__ volatile("udf #0"); }
+
+// An exclusive load from an odd address faults whatever the settings.
+const char* misaligned_access() {
+  alignas(8) static char bytes[16];
+  unsigned value;
+  __asm__ volatile("ldrex %0, [%1]" : "=r"(value) : "r"(bytes + 1) : "memory");
+  return "an exclusive load from an odd address did not fault";
+}
+
+}  // namespace ostrand

@@ -1,0 +1,86 @@
+# The target processor's facts, read from its folder of arch/ (one folder
+# per Debian architecture; arch/generic/target.conf says what each key
+# means and gives the value of every key a folder leaves out). Included by
+# the toolchain files, before the compiler is known, and by the top-level
+# CMakeLists.txt.
+include_guard(GLOBAL)
+set(OSTRAND_ARCH_ROOT ${CMAKE_CURRENT_LIST_DIR}/../arch)
+cmake_path(NORMAL_PATH OSTRAND_ARCH_ROOT)
+
+# The architectures: every folder of arch/ but generic.
+file(GLOB arch_folders RELATIVE ${OSTRAND_ARCH_ROOT}
+     ${OSTRAND_ARCH_ROOT}/*/target.conf)
+list(TRANSFORM arch_folders REPLACE "/target.conf$" "")
+list(REMOVE_ITEM arch_folders generic)
+set(OSTRAND_ARCHES ${arch_folders})
+
+# arch_facts(ARCH PREFIX): sets PREFIX<key> for every key of ARCH's
+# target.conf, the generic value where it has none.
+function(arch_facts arch prefix)
+  if(NOT arch IN_LIST OSTRAND_ARCHES)
+    string(REPLACE ";" " " known "${OSTRAND_ARCHES}")
+    message(FATAL_ERROR "no folder arch/${arch}: OSTRAND_ARCH is one of "
+                        "${known}")
+  endif()
+  foreach(folder generic ${arch})
+    file(STRINGS ${OSTRAND_ARCH_ROOT}/${folder}/target.conf lines
+         REGEX "^[a-z_]+=")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "^([a-z_]+)=(.*)$" matched "${line}")
+      set(${prefix}${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+    endforeach()
+  endforeach()
+endfunction()
+
+# arch_sources(VAR FILE...): the path of each FILE for the target
+# processor: its own folder's, else its base folder's, else generic's.
+function(arch_sources var)
+  set(paths)
+  foreach(name IN LISTS ARGN)
+    set(found)
+    foreach(folder ${OSTRAND_ARCH} ${arch_base} generic)
+      if(EXISTS ${OSTRAND_ARCH_ROOT}/${folder}/${name})
+        set(found ${OSTRAND_ARCH_ROOT}/${folder}/${name})
+        break()
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "arch/${OSTRAND_ARCH} has no ${name}, nor has its "
+                          "base folder or arch/generic")
+    endif()
+    list(APPEND paths ${found})
+  endforeach()
+  set(${var} ${paths} PARENT_SCOPE)
+endfunction()
+
+# Which folder a native build is for, when OSTRAND_ARCH does not say: the
+# one whose multiarch triplet the compiler uses, else the one whose GNU
+# triplet names the processor (as uname -m does).
+function(arch_of_this_machine var)
+  set(by_processor)
+  foreach(arch IN LISTS OSTRAND_ARCHES)
+    arch_facts(${arch} candidate_)
+    if(candidate_multiarch STREQUAL "")
+      set(candidate_multiarch ${candidate_gnu_type})
+    endif()
+    if(CMAKE_LIBRARY_ARCHITECTURE STREQUAL candidate_multiarch)
+      set(${var} ${arch} PARENT_SCOPE)
+      return()
+    endif()
+    if(WIN32)
+      set(triplet ${candidate_windows_triplet})
+    else()
+      set(triplet ${candidate_gnu_type})
+    endif()
+    string(REGEX MATCH "^[^-]+" processor "${triplet}")
+    if(processor AND CMAKE_SYSTEM_PROCESSOR STREQUAL processor)
+      list(APPEND by_processor ${arch})
+    endif()
+  endforeach()
+  list(LENGTH by_processor count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "which architecture is ${CMAKE_SYSTEM_PROCESSOR}? "
+                        "Set OSTRAND_ARCH to the name of its folder in arch/")
+  endif()
+  set(${var} ${by_processor} PARENT_SCOPE)
+endfunction()
