@@ -51,14 +51,40 @@ const std::string data_error = report(
 const std::string end_error =
     report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:409");
 
-constexpr char full_input[] = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
-
-std::string full_output() {
-  return std::string(banner) + prompt + row({5}) + prompt + row({5, 8}) +
-         prompt + row({3, 5, 8}) + prompt + row({-12, 3, 5, 8}) + prompt +
-         row({-12, 3, 5, 5, 8}) + prompt + row({-12, 3, 5, 5, 8, 2147483647}) +
-         prompt + row({-2147483648, -12, 3, 5, 5, 8, 2147483647}) + closing;
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
+
+// A dialogue case of tests/cases, which every runner of the program shares:
+// its input, standard output and standard error; the status is 1 exactly
+// when standard error holds a report.
+struct dialogue_case {
+  std::string name;
+  std::string in;
+  std::string out;
+  std::string err;
+};
+
+dialogue_case read_case(const std::filesystem::path& in) {
+  std::filesystem::path path = in;
+  dialogue_case c{in.stem().string(), read_file(path), "", ""};
+  c.out = read_file(path.replace_extension(".out"));
+  c.err = read_file(path.replace_extension(".err"));
+  return c;
+}
+
+// The cases for every platform and those for POSIX systems alone.
+std::vector<dialogue_case> dialogue_cases() {
+  std::vector<dialogue_case> cases;
+  for (const char* folder : {DIALOGUE_CASES_PATH, DIALOGUE_CASES_PATH "/posix"})
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".in")
+        cases.push_back(read_case(entry.path()));
+  return cases;
+}
+
+const dialogue_case complete = read_case(DIALOGUE_CASES_PATH "/complete.in");
 
 void expect_run(const run_result& result, const std::string& out,
                 const std::string& err, int status) {
@@ -68,23 +94,33 @@ void expect_run(const run_result& result, const std::string& out,
   EXPECT_EQ(result.signal, 0);
 }
 
-TEST(Dialogue, CompleteRunIsExactWhateverTheStreams) {
-  for (const input_kind input : {input_kind::REGULAR_FILE, input_kind::PIPE})
-    for (const output_kind output :
-         {output_kind::PIPE, output_kind::REGULAR_FILE}) {
-      SCOPED_TRACE(static_cast<int>(input) * 10 + static_cast<int>(output));
+// Each case gives its run from a file and from a pipe alike.
+TEST(Dialogue, EachCaseGivesItsExactRun) {
+  const std::vector<dialogue_case> cases = dialogue_cases();
+  ASSERT_GT(cases.size(), 10U);
+  for (const dialogue_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const input_kind input :
+         {input_kind::REGULAR_FILE, input_kind::PIPE}) {
       run_options options;
       options.input = input;
-      options.output = output;
-      expect_run(run_program(program, full_input, options), full_output(), "",
-                 0);
+      expect_run(run_program(program, c.in, options), c.out, c.err,
+                 c.err.empty() ? 0 : 1);
     }
+  }
+}
+
+TEST(Dialogue, CompleteRunIsExactInAFileToo) {
+  run_options options;
+  options.input = input_kind::REGULAR_FILE;
+  options.output = output_kind::REGULAR_FILE;
+  expect_run(run_program(program, complete.in, options), complete.out, "", 0);
 }
 
 TEST(Dialogue, EachLineFieldAndLoneLineMarkIsOneWrite) {
   run_options options;
   options.output = output_kind::PACKETS;
-  const run_result result = run_program(program, full_input, options);
+  const run_result result = run_program(program, complete.in, options);
   std::vector<std::string> expected = {
       "This program will ask the user to input 7 values.\n",
       "After each value is read, the program will sort them in.\n",
@@ -107,86 +143,7 @@ TEST(Dialogue, EachLineFieldAndLoneLineMarkIsOneWrite) {
 TEST(Dialogue, ArgumentsAreIgnored) {
   run_options options;
   options.arguments = {"-h", "--version", "7", ""};
-  expect_run(run_program(program, full_input, options), full_output(), "", 0);
-}
-
-// A run: its input, what follows the banner on standard output, standard
-// error and the status.
-struct run_case {
-  const char* input;
-  std::string out;
-  std::string err;
-  int status;
-};
-
-// Each input gives the same run from a file and from a pipe.
-TEST(Dialogue, EachInputGivesItsExactRun) {
-  const run_case cases[] = {
-      // Blank lines are skipped, two entries may share a line, based and
-      // exponent literals are entries like any other.
-      {"\n\n  7 7\n\t16#a#\n1e1 -1_0\n\n2#1#E3\n",
-       std::string(prompt) + row({7}) + prompt + row({7, 7}) + prompt +
-           row({7, 7, 10}) + prompt + row({7, 7, 10, 10}) + prompt +
-           row({-10, 7, 7, 10, 10}) + prompt + row({-10, 7, 7, 8, 10, 10}) +
-           prompt,
-       end_error, 1},
-      // Equal entries go after earlier ones; two of the most negative value
-      // fill their fields with nothing between them.
-      {"-2147483648\n-2147483648\n0\n0\n-1\n1\n0\n",
-       std::string(prompt) + row({-2147483648}) + prompt +
-           row({-2147483648, -2147483648}) + prompt +
-           row({-2147483648, -2147483648, 0}) + prompt +
-           row({-2147483648, -2147483648, 0, 0}) + prompt +
-           row({-2147483648, -2147483648, -1, 0, 0}) + prompt +
-           row({-2147483648, -2147483648, -1, 0, 0, 1}) + prompt +
-           row({-2147483648, -2147483648, -1, 0, 0, 0, 1}) + closing,
-       "", 0},
-      // One malformed entry gets one retry: the rest of the bad line is
-      // discarded and the retry message is the prompt.
-      {"abc 9\n1\n2\n3\n4\n5\n6\n7\n",
-       std::string(prompt) + retry + row({1}) + prompt + row({1, 2}) + prompt +
-           row({1, 2, 3}) + prompt + row({1, 2, 3, 4}) + prompt +
-           row({1, 2, 3, 4, 5}) + prompt + row({1, 2, 3, 4, 5, 6}) + prompt +
-           row({1, 2, 3, 4, 5, 6, 7}) + closing,
-       "", 0},
-      // Text after an entry serves the next read: 12 is taken from "12x",
-      // the next read fails on the x and retries.
-      {"12x\n3\n",
-       std::string(prompt) + row({12}) + prompt + retry + row({3, 12}) + prompt,
-       end_error, 1},
-      // A carriage return is an ordinary character.
-      {"5\r\n6\r\n",
-       std::string(prompt) + row({5}) + prompt + retry + row({5, 6}) + prompt +
-           retry,
-       end_error, 1},
-      // Two malformed entries in a row.
-      {"x\ny\n", std::string(prompt) + retry, data_error, 1},
-      {"1\nfoo\n2147483648\n", std::string(prompt) + row({1}) + prompt + retry,
-       data_error, 1},
-      // Text left unconverted is a field failure.
-      {"1e\n5#\n", std::string(prompt) + retry,
-       report("QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tigeau:59"), 1},
-      // End of input at a read, at once, mid-way, and after blank lines.
-      {"", prompt, end_error, 1},
-      {"1\n2\n", std::string(prompt) + row({1}) + prompt + row({1, 2}) + prompt,
-       end_error, 1},
-      {"\n  \n\t\n", prompt, end_error, 1},
-      // End of input after a malformed entry: in the line skip, or at the
-      // retry's read.
-      {"+", std::string(prompt) + retry,
-       report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:1596"), 1},
-      {"abc", std::string(prompt) + retry, end_error, 1},
-  };
-  for (const run_case& c : cases) {
-    SCOPED_TRACE(c.input);
-    for (const input_kind input :
-         {input_kind::REGULAR_FILE, input_kind::PIPE}) {
-      run_options options;
-      options.input = input;
-      expect_run(run_program(program, c.input, options), banner + c.out, c.err,
-                 c.status);
-    }
-  }
+  expect_run(run_program(program, complete.in, options), complete.out, "", 0);
 }
 
 TEST(Dialogue, PageMarkIsSkippedOnlyInAFile) {
@@ -238,7 +195,7 @@ TEST(Dialogue, FailedOutputIsADeviceError) {
     SCOPED_TRACE(static_cast<int>(output));
     run_options options;
     options.output = output;
-    expect_run(run_program(program, full_input, options), "", err, 1);
+    expect_run(run_program(program, complete.in, options), "", err, 1);
   }
 }
 
@@ -267,8 +224,7 @@ TEST(Dialogue, SavedFuzzInputsEndCleanly) {
   int runs = 0;
   for (const auto& entry :
        std::filesystem::directory_iterator(DIALOGUE_CORPUS_PATH)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string input{std::istreambuf_iterator<char>(in), {}};
+    const std::string input = read_file(entry.path());
     SCOPED_TRACE(entry.path().string());
     const run_result result = run_program(program, input);
     ++runs;

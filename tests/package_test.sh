@@ -1,86 +1,138 @@
 #!/usr/bin/env bash
-# Checks the Debian packages that tools/packages.sh built: lintian's verdict
-# on every .changes (source and binaries: no error, no warning); for each
-# architecture, the program package's fields, the program unpacked from it
-# running a complete dialogue (under qemu-user when it is not this
-# machine's), its manual page, its protections read from its headers, and
-# gdb finding its symbols in the debug package; then, as root,
-# autopkgtest's own tests of the installed package.
-#   package_test.sh DIR      e.g. package_test.sh build/packages
+# Checks the Debian packages that tools/packages.sh built.
+#   package_test.sh DIR ARCH BUILD_TREE
+#     the packages of ARCH in DIR: the program package's fields; the
+#     program unpacked from it (under qemu-user when ARCH is not this
+#     machine's) running every dialogue case and reading input files of 2
+#     and 3 GiB as regular files; its manual page; its protections, those
+#     its processor's folder in arch/ names, read from its headers and from
+#     the objects in BUILD_TREE (the package build's, relative to DIR's
+#     ostrand-VERSION) that it was linked from; gdb finding its symbols and
+#     source lines in the debug package
+#   package_test.sh DIR
+#     every package in DIR: lintian on each .changes (no error, no
+#     warning), then, as root, autopkgtest's own tests of the installed
+#     package, after which the package is removed again; skipped when an
+#     ostrand package is installed already, which it would replace
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-dir=$1
+root=$(dirname "$here")
+dir=$(cd "$1" && pwd)
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-input='5 8 3 -12 5 2147483647 -2147483648'
-last='-2147483648        -12          3          5          5          8 2147483647'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-tags=$(lintian "$dir"/*.changes 2>&1 | grep -v 'running with root privileges')
-grep -q '^[EW]:' <<<"$tags" && fail "lintian: $tags"
+every_package() {
+  local tags
+  tags=$(lintian "$dir"/*.changes 2>&1 | grep -v 'running with root privileges')
+  grep -q '^[EW]:' <<<"$tags" && fail "lintian: $tags"
+  echo "lintian: no error, no warning"
+  if [ "$(id -u)" != 0 ]; then
+    echo "autopkgtest skipped: its null runner installs the package, as root"
+  elif dpkg-query -W -f='${Status}' ostrand 2>/dev/null | grep -q installed; then
+    echo "autopkgtest skipped: ostrand is installed on this machine, and" \
+      "autopkgtest would replace it"
+  else
+    # The null runner installs the package on this machine.
+    autopkgtest "$dir"/ostrand_*.dsc \
+      "$dir/ostrand_"*"_$(dpkg --print-architecture).deb" \
+      -- null >"$work/autopkgtest.log" 2>&1 ||
+      { cat "$work/autopkgtest.log"; fail "autopkgtest"; }
+    grep -m1 -E '^dialogue +PASS' "$work/autopkgtest.log"
+    dpkg --purge ostrand >/dev/null || fail "ostrand could not be removed"
+  fi
+}
 
-for deb in "$dir"/ostrand_*.deb; do
-  name=$(basename "$deb")
-  arch=${name%.deb}
-  arch=${arch##*_}
+one_architecture() {
+  local arch=$1 tree=$2 deb debug info field program run=() version
+  version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
+  deb=$dir/ostrand_${version}_$arch.deb
+  debug=$dir/ostrand-dbgsym_${version}_$arch.deb
+  [ -f "$deb" ] || { fail "no $deb"; return; }
+  [ -f "$debug" ] || fail "no debug symbol package for $arch"
   info=$(dpkg-deb --info "$deb")
   for field in "Package: ostrand" "Architecture: $arch" "Section: utils" \
-    "Priority: optional" "Maintainer: " "Description: "; do
-    grep -q "^ $field" <<<"$info" || fail "$name: no '$field' field"
+    "Priority: optional" "Maintainer: " "Description: " "Built-Using: "; do
+    grep -q "^ $field" <<<"$info" || fail "$arch: no '$field' field"
   done
-  grep -q "^ Depends:" <<<"$info" && fail "$name: a static program depends on nothing"
+  grep -q "^ Depends:" <<<"$info" &&
+    fail "$arch: a static program depends on nothing"
 
-  root="$work/$arch"
-  dpkg-deb -x "$deb" "$root"
-  debug="$dir/ostrand-dbgsym_${name#ostrand_}"
-  [ -f "$debug" ] || fail "$name: no debug symbol package"
-  dpkg-deb -x "$debug" "$root"
-  program="$root/usr/bin/ostrand"
+  dpkg-deb -x "$deb" "$work/root"
+  dpkg-deb -x "$debug" "$work/root"
+  program=$work/root/usr/bin/ostrand
+  [ "$arch" = "$(dpkg --print-architecture)" ] ||
+    run=("$(tools_arch fact "$arch" qemu)")
+  run+=("$program")
 
-  cpu=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
-  run=("$program")
-  if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    run=("qemu-$(sed 's/^powerpc64le$/ppc64le/; s/^i686$/i386/' <<<"$cpu")"
-      "$program")
-  fi
-  out=$(printf '%s\n' $input | "${run[@]}")
-  status=$?
-  [ $status = 0 ] || fail "$name: the program ended with status $status"
-  [ "$(tail -n 2 <<<"$out" | head -n 1)" = "$last" ] ||
-    fail "$name: the last sorted line differs"
-  [ "$(tail -n 1 <<<"$out")" = "This program has ended successfully." ] ||
-    fail "$name: no closing line"
-  zcat "$root/usr/share/man/man1/ostrand.1.gz" | grep -q '^\.TH OSTRAND 1' ||
-    fail "$name: no manual page"
+  "$here/cases/run.sh" "${run[@]}" || fail "$arch: dialogue cases"
+  large_files "$arch" "${run[@]}"
+  zcat "$work/root/usr/share/man/man1/ostrand.1.gz" | grep -q '^\.TH OSTRAND 1' ||
+    fail "$arch: no manual page"
+  grep -q "Permission is hereby granted" \
+    "$work/root/usr/share/doc/ostrand/copyright" || fail "$arch: no licence"
 
-  # The installed program is stripped: its headers show its protections,
-  # and gdb finds its names in the debug package.
-  link=static
-  # The processor's build settings: mipsel and mips64el share one file.
-  grep -q '^set(OSTRAND_STATIC_PIE ON)' \
-    "$here/../cmake/processor/${cpu/#mips*/mips}.cmake" && link=static-pie
-  gnu_type=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
-  objdump=objdump
-  [ "$arch" != "$(dpkg --print-architecture)" ] && objdump=$gnu_type-objdump
-  "$here/hardening_test.sh" ELF "$program" "$objdump" "$link" - - \
-    >"$work/hardening" ||
-    { cat "$work/hardening"; fail "$name: protections"; }
+  protections "$arch" "$program" "$dir/ostrand-$version/$tree"
+  symbols "$arch" "$program" "$work/root" "$dir/ostrand-$version"
+}
+
+tools_arch() { "$root/tools/arch" "$@"; }
+
+# large_files ARCH PROGRAM...: input files of 2 and 3 GiB (sparse) are
+# regular files: the page mark after the malformed first line is skipped.
+large_files() {
+  local arch=$1 size
+  shift
+  printf 'x\n\f1\n2\n3\n4\n5\n6\n7\n' >"$work/large"
+  for size in 2G 3G; do
+    truncate -s "$size" "$work/large"
+    if ! "$@" <"$work/large" >"$work/large.out" 2>&1 ||
+      [ "$(tail -n 1 "$work/large.out")" != \
+        "This program has ended successfully." ]; then
+      fail "$arch: an input file of $size: $(tail -n 2 "$work/large.out")"
+    fi
+  done
+  rm -f "$work/large"
+}
+
+# protections ARCH PROGRAM TREE: what the processor's folder says the
+# program has, from its headers and from its objects in TREE.
+protections() {
+  local arch=$1 program=$2 tree=$3 link=static relr=- note objdump=objdump
+  local objects=()
+  [ "$(tools_arch fact "$arch" static_pie)" = yes ] && link=static-pie
+  [ "$(tools_arch fact "$arch" relr)" = yes ] && relr=relr
+  note=$(tools_arch fact "$arch" control_flow_note)
+  [ -n "$note" ] || note=-
+  [ "$arch" = "$(dpkg --print-architecture)" ] ||
+    objdump=$(tools_arch fact "$arch" gnu_type)-objdump
+  mapfile -t objects < <(find "$tree" -name '*.o' -path '*/CMakeFiles/*' \
+    \( -path '*/ostrand.dir/*' -o -path '*/frame.dir/*' \
+    -o -path '*/dialogue.dir/*' -o -path '*/textio.dir/*' \
+    -o -path '*/core.dir/*' \) | sort)
+  [ ${#objects[@]} -gt 0 ] || fail "$arch: no objects in $tree"
+  "$here/hardening_test.sh" ELF "$program" "$objdump" "$link" "$relr" \
+    "$note" "${objects[@]}" || fail "$arch: protections"
+}
+
+# symbols ARCH PROGRAM ROOT SOURCE: gdb finds the program's names in the
+# debug package unpacked in ROOT, and its source lines in the source tree
+# SOURCE (as the README tells a user to do with the source package).
+symbols() {
+  local where
   where=$(gdb-multiarch -batch -nx \
-    -iex "set debug-file-directory $root/usr/lib/debug" \
-    -ex 'info line main' "$program" 2>&1)
+    -iex "set debug-file-directory $3/usr/lib/debug" -ex "directory $4" \
+    -ex 'info line main' -ex 'list main' "$2" 2>&1)
   grep -qE 'of "(\./)?main\.cc"' <<<"$where" ||
-    fail "$name: gdb finds no symbols: $where"
-  echo "$name: checked"
-done
+    fail "$1: gdb finds no symbols: $where"
+  grep -q 'run_main' <<<"$where" || fail "$1: gdb lists no source: $where"
+}
 
-# autopkgtest's null runner installs the package on this machine.
-if [ "$(id -u)" = 0 ]; then
-  autopkgtest "$dir"/ostrand_*.dsc "$dir/ostrand_"*"_$(dpkg --print-architecture).deb" \
-    -- null >"$work/autopkgtest.log" 2>&1 ||
-    { cat "$work/autopkgtest.log"; fail "autopkgtest"; }
-  grep -m1 -E '^dialogue +PASS' "$work/autopkgtest.log"
+if [ $# = 1 ]; then
+  every_package
 else
-  echo "autopkgtest skipped: its null runner installs the package, as root"
+  one_architecture "$2" "$3"
+  echo "$2: $([ $failures = 0 ] && echo checked || echo "$failures failures")"
 fi
 [ $failures = 0 ]

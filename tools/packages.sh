@@ -1,18 +1,46 @@
 #!/usr/bin/env bash
-# Builds the Debian packages with Debian's own tools: the source package and
-# the binary packages of the build machine (the test suite runs during that
-# build), then the binary packages of each other architecture named, cross-
-# built with the cross and nocheck profiles. The source is a copy of the
-# working tree (every file git knows of, tracked or new) with the modes a
-# fresh clone has whatever the umask, in build/packages/ostrand-VERSION; the
-# .dsc, the source tarball, the .deb files (the program and its debug
-# symbols), the .buildinfo and .changes files land in build/packages.
-#   packages.sh [ARCH...]     e.g. packages.sh arm64
+# Builds the Debian packages with Debian's own tools, and checks them. The
+# source package first; then, for each architecture named, the program
+# package and its debug symbols: natively for this machine's architecture,
+# with the test suite running during the build (unless DEB_BUILD_OPTIONS
+# says nocheck), and cross-built with the cross and nocheck profiles for any
+# other. Each architecture's packages are checked (tests/package_test.sh)
+# as soon as they are built, while their build tree is still there; then
+# lintian reads every .changes and, as root, autopkgtest tests the
+# installed package. The source is a copy of the working tree (every file
+# git knows of, tracked or new) with the modes a fresh clone has whatever
+# the umask, in build/packages/ostrand-VERSION; the .dsc, the source
+# tarball, the .deb files, the .buildinfo and .changes files land in
+# build/packages, with a log of each step. Says what it does, and shows the
+# log of a step that fails.
+#   packages.sh [--no-check] ARCH...     e.g. packages.sh amd64 arm64
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=build/packages
+root=$PWD
+check=yes
+if [ "${1-}" = --no-check ]; then
+  check=no
+  shift
+fi
+out=$root/build/packages
 version=$(dpkg-parsechangelog -SVersion)
 source="$out/ostrand-$version"
+host=$(dpkg --print-architecture)
+
+# step LOG WHAT COMMAND...: runs COMMAND with its output in LOG, saying WHAT
+# it does and how long it took.
+step() {
+  local log=$out/$1 what=$2 start=$SECONDS
+  shift 2
+  echo "$what"
+  if ! "$@" >"$log" 2>&1; then
+    echo "FAILED after $((SECONDS - start)) s; its log, $log:"
+    cat "$log"
+    exit 1
+  fi
+  echo "  done in $((SECONDS - start)) s"
+}
+
 rm -rf "$out"
 mkdir -p "$source"
 git ls-files -z --cached --others --exclude-standard |
@@ -23,12 +51,25 @@ git ls-files -z --cached --others --exclude-standard |
 chmod -R u+rwX,go=rX "$source"
 
 cd "$source"
-log=../build.log
-dpkg-buildpackage -us -uc >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+step source.log "source package: ostrand_$version.dsc" \
+  dpkg-buildpackage -S -us -uc
 for arch in "$@"; do
-  log=../build-$arch.log
-  DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -B -a"$arch" \
-    -Pcross,nocheck >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+  if [ "$arch" = "$host" ]; then
+    suite="the test suite running during the build"
+    case " ${DEB_BUILD_OPTIONS-} " in *" nocheck "*) suite="no tests: nocheck" ;; esac
+    step "build-$arch.log" "$arch: building ($suite)" \
+      dpkg-buildpackage -B -us -uc
+  else
+    step "build-$arch.log" \
+      "$arch: cross-building (make test PRESET=$arch runs its suite)" \
+      env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -B -us -uc \
+      -a"$arch" -Pcross,nocheck
+  fi
+  [ $check = yes ] || continue
+  step "check-$arch.log" "$arch: checking the packages" \
+    "$root/tests/package_test.sh" "$out" "$arch" \
+    "obj-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
 done
-cd ..
-ls -1 ./*.dsc ./*.tar.* ./*.deb ./*.changes
+[ $check = yes ] || exit 0
+step check.log "every package: lintian, and autopkgtest as root" \
+  "$root/tests/package_test.sh" "$out"

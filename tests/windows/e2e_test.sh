@@ -16,24 +16,19 @@ failures=0 passed=0
 
 crlf() { sed 's/$/\r/'; }
 
-# launch INPUT HOW OUT COMMAND...: runs COMMAND with INPUT on its standard
-# input as a file (HOW=file) or through a pipe (HOW=pipe), its standard
-# output into OUT and its standard error into $work/err, and sets $status.
-# When Wine could not start the program at all (its launcher's message
-# alone on standard output), the run says nothing of the program: it is run
-# again, at most three times more.
+# launch INPUT OUT COMMAND...: runs COMMAND with the file INPUT as its
+# standard input, its standard output into OUT and its standard error into
+# $work/err, and sets $status. When Wine could not start the program at all
+# (its launcher's message alone on standard output), the run says nothing
+# of the program: it is run again, at most three times more.
 launch() {
-  local input=$1 how=$2 out=$3 attempt
-  shift 3
+  local input=$1 out=$2 attempt
+  shift 2
   last_command=("$@")
   for attempt in 1 2 3 4; do
-    if [ "$how" = pipe ]; then
-      cat "$input" | "$@" >"$out" 2>"$work/err"
-    else
-      "$@" <"$input" >"$out" 2>"$work/err"
-    fi
+    "$@" <"$input" >"$out" 2>"$work/err"
     status=$?
-    "$wine_run" --not-started "$out" $status || return 0
+    "$wine_run" --not-started "$out" "$status" || return 0
     echo "Wine could not start $* (attempt $attempt); run again"
   done
 }
@@ -69,102 +64,38 @@ diagnose() {
     tail -n 30
 }
 
-# run_dialogue NAME INPUT_FILE: ostrand with its input as a file and as a
-# pipe, each checked against the wanted files.
-run_dialogue() {
-  local name=$1 input=$2 want_status=$3 how
-  for how in file pipe; do
-    launch "$input" $how "$work/out" "$wine_run" "$ostrand"
-    check "$name, input from a $how" "$want_status" "$status"
-  done
-}
+# The dialogue cases every runner shares, with Windows line ends.
+"$(dirname "$0")/../cases/run.sh" --windows --wine "$wine_run" \
+  "$wine_run" "$ostrand" || failures=$((failures + 1))
 
-banner='This program will ask the user to input 7 values.
-After each value is read, the program will sort them in.
-ascending order and display the list.
-'
-prompt='Please enter an integer:'
-complete="$banner
-$prompt
-          5
-$prompt
-          5          8
-$prompt
-          3          5          8
-$prompt
-        -12          3          5          8
-$prompt
-        -12          3          5          5          8
-$prompt
-        -12          3          5          5          8 2147483647
-$prompt
--2147483648        -12          3          5          5          8 2147483647
-This program has ended successfully."
-entries='5 8 3 -12 5 2147483647 -2147483648'
-
-# A complete run, with LF and with CR LF line ends: the same result.
-printf '%s\n' $entries >"$work/lf"
-printf '%s\r\n' $entries >"$work/crlf"
-printf '%s\n' "$complete" | crlf >"$work/want_out"
-: >"$work/want_err"
-run_dialogue "complete run, LF" "$work/lf" 0
-run_dialogue "complete run, CR LF" "$work/crlf" 0
-
-# One malformed entry is retried; two in a row end with the report.
-printf 'abc\n5\n8\n3\n-12\n5\n2147483647\n-2147483648\n' >"$work/retry"
-{
-  printf '%s\n%s\n' "$banner" "$prompt"
-  printf '%s\n' 'Not a valid integer. Please enter an integer.'
-  printf '%s\n' "$complete" | tail -n +6
-} | crlf >"$work/want_out"
-run_dialogue "one retry" "$work/retry" 0
-
-printf 'abc\ndef\n' >"$work/twice"
-printf '%s\n%s\n%s\n' "$banner" "$prompt" \
-  'Not a valid integer. Please enter an integer.' | crlf >"$work/want_out"
-printf '\n%s\n' \
-  'raised QOR.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18' |
-  crlf >"$work/want_err"
-run_dialogue "two malformed entries" "$work/twice" 1
-
-# The end of input, and a Ctrl-Z, which ends the input in text mode.
-end_report=$(printf '\n%s\n' 'raised QOR.IO_EXCEPTIONS.END_ERROR : a-textio:409' | crlf)
-printf '%s\n%s\n          5\n%s\n          5          8\n%s\n' \
-  "$banner" "$prompt" "$prompt" "$prompt" | crlf >"$work/want_out"
-printf '%s\n' "$end_report" >"$work/want_err"
-printf '5\n8\n' >"$work/short"
-run_dialogue "end of input" "$work/short" 1
-printf '5\n8\n\0323\n4\n5\n6\n7\n' >"$work/ctrl_z"
-run_dialogue "Ctrl-Z ends the input" "$work/ctrl_z" 1
+complete=$(dirname "$0")/../cases/complete
 
 # Output that cannot be written, and the heap cap. What Wine says when it
 # cannot start the program would be lost in /dev/full too: this one case is
 # not run again.
-launch "$work/lf" pipe /dev/full "$wine_run" "$ostrand"
-: >"$work/out" >"$work/want_out"
+launch "$complete.in" /dev/full "$wine_run" "$ostrand"
+: >"$work/out"
+: >"$work/want_out"
 printf '\n%s\n' 'raised QOR.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:1083' |
   crlf >"$work/want_err"
-check "output to /dev/full" 1 $status
-for limit in 10 11; do
-  launch "$work/lf" pipe "$work/out" \
-    env VARNEL_MEMORY_LIMIT=$limit "$wine_run" "$ostrand"
-  if [ $limit = 10 ]; then
-    : >"$work/want_out"
-    printf '\n%s\n' 'raised STORAGE_ERROR : heap memory limit exceeded' |
-      crlf >"$work/want_err"
-    check "heap cap of 10 kilobytes" 1 $status
-  else
-    printf '%s\n' "$complete" | crlf >"$work/want_out"
-    : >"$work/want_err"
-    check "heap cap of 11 kilobytes" 0 $status
-  fi
-done
+check "output to /dev/full" 1 "$status"
+launch "$complete.in" "$work/out" \
+  env VARNEL_MEMORY_LIMIT=10 "$wine_run" "$ostrand"
+: >"$work/want_out"
+printf '\n%s\n' 'raised STORAGE_ERROR : heap memory limit exceeded' |
+  crlf >"$work/want_err"
+check "heap cap of 10 kilobytes" 1 "$status"
+launch "$complete.in" "$work/out" \
+  env VARNEL_MEMORY_LIMIT=11 "$wine_run" "$ostrand"
+crlf <"$complete.out" >"$work/want_out"
+: >"$work/want_err"
+check "heap cap of 11 kilobytes" 0 "$status"
 
 # The frame probe: every action leaves "abc" as a partial line, which
 # finalisation ends; a fault ends with its report.
 probe_case() {  # probe_case ACTION STATUS [REPORT]
   local action=$1 want_status=$2 report=${3-}
-  launch /dev/null file "$work/out" "$wine_run" "$probe" "$action"
+  launch /dev/null "$work/out" "$wine_run" "$probe" "$action"
   printf 'abc\r\n' >"$work/want_out"
   if [ -n "$report" ]; then
     printf '\n%s\n' "raised $report" | crlf >"$work/want_err"
