@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Makes the zip a Windows user downloads: ostrand.exe (stripped), a README
-# for Windows users (doc/windows-readme.txt) and the manual page as plain
-# ASCII without hyphenation, both with Windows line ends. The zip is the same
-# to the byte from every build of the same source: its entries are in a
-# fixed order with fixed modes and the date of the release
-# (debian/changelog), which the program's header carries too. Prints
-# the zip's path.
-#   windows-zip.sh PRESET NAME    e.g. windows-zip.sh windows x86_64
+# Makes the zip a Windows user downloads, ostrand-VERSION-windows-NAME.zip
+# (NAME the processor's, from its folder in arch/), holding one folder of
+# the same name: ostrand.exe (stripped); README.txt for Windows users; the
+# manual page made plain ASCII for Windows (its Windows passages, no
+# hyphenation) as ostrand.txt; LICENSE.txt; and THIRD-PARTY.txt, the
+# licences of the libraries the program carries (the MinGW-w64 runtime's as
+# Debian's package records them). Every text has Windows line ends. The zip
+# is the same to the byte from every build of the same source: its entries
+# are in a fixed order with fixed modes and the date of the release
+# (debian/changelog), which the program's header carries too. Prints the
+# zip's path.
+#   windows-zip.sh PRESET     e.g. windows-zip.sh windows32
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=$1 name=$2
+preset=$1
 build=build/$preset
+arch=$(tools/arch windows-arch "$preset")
+version=$(dpkg-parsechangelog -SVersion)
+folder=ostrand-$version-windows-$(tools/arch fact "$arch" windows_name)
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
@@ -18,19 +25,27 @@ released=$(dpkg-parsechangelog -STimestamp)
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir "$stage/ostrand"
+mkdir "$stage/$folder"
+crlf() { sed 's/$/\r/' >"$stage/$folder/$1"; }
 # The stripped program's header carries the date of the release.
-SOURCE_DATE_EPOCH=$released "$strip" -o "$stage/ostrand/ostrand.exe" \
+SOURCE_DATE_EPOCH=$released "$strip" -o "$stage/$folder/ostrand.exe" \
   "$build/ostrand.exe"
-sed 's/$/\r/' doc/windows-readme.txt >"$stage/ostrand/README.txt"
-groff -t -man -Tascii -rHY=0 -rLL=78n -P-cbou "$build/ostrand.1" |
-  sed 's/$/\r/' >"$stage/ostrand/ostrand.txt"
-chmod 0755 "$stage/ostrand/ostrand.exe"
-chmod 0644 "$stage/ostrand/README.txt" "$stage/ostrand/ostrand.txt"
-touch -d "@$released" "$stage/ostrand"/*
+title="ostrand $version for Windows"
+sed "s/@VERSION@/$version/; s/@FOLDER@/$folder/g
+     s/@UNDERLINE@/$(printf '%*s' $((${#title} - 21)) '' | tr ' ' =)/" \
+  doc/windows-readme.txt | crlf README.txt
+groff -t -man -Tascii -rHY=0 -rLL=78n -rIN=3n -rwindows=1 -P-cbou \
+  "$build/ostrand.1" | crlf ostrand.txt
+crlf LICENSE.txt <LICENSE
+cat doc/windows-third-party.txt /usr/share/doc/mingw-w64-common/copyright |
+  crlf THIRD-PARTY.txt
+chmod 0755 "$stage/$folder/ostrand.exe"
+chmod 0644 "$stage/$folder"/*.txt
+touch -d "@$released" "$stage/$folder"/* "$stage/$folder"
 
-zip="$PWD/$build/ostrand-windows-$name.zip"
+zip="$PWD/$build/$folder.zip"
 rm -f "$zip"
-(cd "$stage" && TZ=UTC zip -q -X -D "$zip" ostrand/README.txt \
-  ostrand/ostrand.exe ostrand/ostrand.txt)
+(cd "$stage" && TZ=UTC zip -q -X -D "$zip" "$folder/README.txt" \
+  "$folder/ostrand.exe" "$folder/ostrand.txt" "$folder/LICENSE.txt" \
+  "$folder/THIRD-PARTY.txt")
 echo "$zip"
