@@ -8,7 +8,7 @@
 #   make package         Debian packages for every architecture, checked
 #   make package ARCH=arm64     the same for one architecture
 #   make reproducible    packages and zip built twice, compared
-#   make lint            clang-format and clang-tidy, quiet when clean
+#   make lint            clang-format, clang-tidy and shellcheck, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
 #   make deps            install what is missing, from Debian's packages
@@ -72,9 +72,13 @@ bench: build
 	  "so it warns that it was built as DEBUG; the code measured is optimised."
 	@./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2
 
-# clang-format and clang-tidy over every tracked source; quiet when clean.
+# clang-format and clang-tidy over every tracked source, shellcheck over
+# every tracked shell script; quiet when clean.
 lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
+	@git ls-files -z | xargs -0 awk \
+	  'FNR == 1 && /^#!.*[\/ ](ba)?sh( |$$)/ { print FILENAME } { nextfile }' | \
+	  xargs shellcheck
 	@for preset in clang $(WINDOWS_PRESETS); do \
 	  cmake --preset $$preset >/dev/null || exit 1; done
 	@for arch in $(CROSS_ARCHES); do \
@@ -95,9 +99,10 @@ ARCH ?= $(shell dpkg --print-architecture) $(CROSS_ARCHES)
 package:
 	@tools/packages.sh $(ARCH)
 
-# The packages and the zip, built twice from two clones, compared.
+# The packages and the zips built twice, the second build varied,
+# compared.
 reproducible:
-	@tools/reproducible.sh windows:x86_64 windows32:x86 -- $(CROSS_ARCHES)
+	@tools/reproducible.sh $(ARCH) -- $(WINDOWS_PRESETS)
 
 # Installs missing Debian packages (needs root); CI runs it first.
 deps:

@@ -38,6 +38,7 @@ feed() {
   local input=$1 kind=$2
   shift 2
   if [ "$kind" = pipe ]; then
+    # shellcheck disable=SC2002  # the input must arrive through a pipe
     cat "$input" | "$@"
   else
     "$@" <"$input"
@@ -73,9 +74,8 @@ size_o=$(stat -c %s "$work/ostrand.stripped")
 size_b=$(stat -c %s "$work/baseline.stripped")
 
 printf '%-12s %-13s %12s %12s %8s\n' input figure ostrand "C baseline" ratio
-for run in "seven file" "seven pipe" "long file" "long pipe"; do
-  set -- $run
-  input="$work/$1" kind=$2 name="$1/$2"
+for run in seven/file seven/pipe long/file long/pipe; do
+  input="$work/${run%/*}" kind=${run#*/} name=$run
   i_o=$(instructions "$ostrand" "$input" "$kind")
   i_b=$(instructions "$work/baseline" "$input" "$kind")
   read -r s_o w_o ow_o r_o <<<"$(syscalls "$ostrand" "$input" "$kind")"

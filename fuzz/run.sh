@@ -26,6 +26,6 @@ for target in integer_get dialogue; do
     exit 1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/log")
-  found=$(ls "$scratch/$target" | wc -l)
+  found=$(find "$scratch/$target" -type f | wc -l)
   echo "fuzz $target: $runs executions in ${seconds}s, $found new inputs, no failure"
 done

@@ -171,8 +171,8 @@ TEST(Dialogue, LargeInputFilesAreRegularFiles) {
     run_options options;
     options.input = input_kind::REGULAR_FILE;
     options.input_size = gibibytes << 30;
-    expect_run(run_program(program, "x\n\f1\n2\n3\n4\n5\n6\n7\n", options),
-               out, "", 0);
+    expect_run(run_program(program, "x\n\f1\n2\n3\n4\n5\n6\n7\n", options), out,
+               "", 0);
   }
 }
 

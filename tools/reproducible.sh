@@ -2,7 +2,7 @@
 # Builds the Debian packages of the architectures named and the zips of the
 # Windows presets twice with reprotest (Debian's tool for this), from a
 # clone of this repository's HEAD, the second build varied the ways
-# reprotest varies one (its folder, time, time zone, locale, umask,
+# reprotest varies one (its folder, the clock, time zone, locale, umask,
 # environment, user's home, number of processors, host and domain name,
 # kernel version, the order a folder lists its files in), and compares
 # every file they make byte for byte: the .deb files, the .dsc and source
@@ -31,7 +31,7 @@ done
 # and group, which would need a second account. The time is varied by its
 # time zone, not moved with faketime: a build that ran a year ahead would
 # find its own files from the future.
-reprotest --vary=-user_group,-time --min-cpus=1 \
+reprotest --vary=-user_group --min-cpus=1 \
   --store-dir="$work/artefacts" -s "$work/ostrand" "$build" \
   'build/packages/*.deb build/packages/*.dsc build/packages/*.tar.* build/*/*.zip' \
   -- null

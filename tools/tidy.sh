@@ -39,7 +39,8 @@ tidy() {
 status=0
 git ls-files '*.cc' | grep -Fxf <(compiled build/clang) |
   grep -v '_windows\.cc$' >"$work/host.list"
-cxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n 1)
+cxx=$(find /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include -maxdepth 1 \
+  -name c++ | sort | head -n 1)
 {
   git ls-files '*_windows.cc'
   git grep -l '#include "platform_io.h"' -- '*.cc'

@@ -9,7 +9,7 @@ __attribute__((no_sanitize("address", "undefined"))) void
 clear_alignment_check() {
   constexpr unsigned long long alignment_check_flag = 1ULL << 18;
   __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() &
-                               ~alignment_check_flag);
+                                 ~alignment_check_flag);
   // Nothing of the handler may be moved before the flag is cleared.
   __asm__ volatile("" ::: "memory");
 }

@@ -9,7 +9,7 @@ __attribute__((no_sanitize("address", "undefined"))) void
 clear_alignment_check() {
   constexpr unsigned alignment_check_flag = 1U << 18;
   __builtin_ia32_writeeflags_u32(__builtin_ia32_readeflags_u32() &
-                               ~alignment_check_flag);
+                                 ~alignment_check_flag);
   // Nothing of the handler may be moved before the flag is cleared.
   __asm__ volatile("" ::: "memory");
 }

@@ -1,8 +1,8 @@
 // The fault handler's processor, 32-bit x86: where the signal context keeps the
 // stack pointer.
-#include <ucontext.h>
-
 #include "frame/internal/fault_context.h"
+
+#include <ucontext.h>
 
 namespace ostrand::rt::internal {
 

@@ -1,8 +1,8 @@
-// The fault handler's processor, 64-bit RISC-V: where the signal context keeps the
-// stack pointer.
-#include <ucontext.h>
-
+// The fault handler's processor, 64-bit RISC-V: where the signal context keeps
+// the stack pointer.
 #include "frame/internal/fault_context.h"
+
+#include <ucontext.h>
 
 namespace ostrand::rt::internal {
 
