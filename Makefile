@@ -45,11 +45,13 @@ quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
 # is configured once; later builds reconfigure by themselves when a
 # CMakeLists.txt changes.
 program:
+	@tools/install-deps.sh program
 	@test -f $(BUILD)/build.ninja || \
 	  $(call quietly,configure.log,cmake --preset $(CMAKE_PRESET))
 	@$(call quietly,build.log,cmake --build --preset $(CMAKE_PRESET) --target ostrand)
 
 build:
+	@tools/install-deps.sh $(PRESET)
 	@$(call quietly,configure.log,cmake --preset $(CMAKE_PRESET))
 	@$(call quietly,build.log,cmake --build --preset $(CMAKE_PRESET))
 
@@ -104,9 +106,10 @@ package:
 reproducible:
 	@tools/reproducible.sh $(ARCH) -- $(WINDOWS_PRESETS)
 
-# Installs missing Debian packages (needs root); CI runs it first.
+# Installs what any command needs from Debian's packages (as root); make
+# run and make test install what they need themselves.
 deps:
-	tools/install-deps.sh
+	@tools/install-deps.sh all
 
 clean:
 	rm -rf build

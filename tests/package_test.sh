@@ -10,8 +10,8 @@
 #     ostrand-VERSION) that it was linked from; gdb finding its symbols and
 #     source lines in the debug package
 #   package_test.sh DIR
-#     every package in DIR: lintian on each .changes (no error, no
-#     warning), then, as root, autopkgtest's own tests of the installed
+#     every package in DIR: lintian on each .changes finds nothing, not
+#     even with -I --pedantic; then, as root, autopkgtest's own tests of the installed
 #     package, after which the package is removed again; skipped when an
 #     ostrand package is installed already, which it would replace
 set -uo pipefail
@@ -25,9 +25,10 @@ trap 'rm -rf "$work"' EXIT
 
 every_package() {
   local tags
-  tags=$(lintian "$dir"/*.changes 2>&1 | grep -v 'running with root privileges')
-  grep -q '^[EW]:' <<<"$tags" && fail "lintian: $tags"
-  echo "lintian: no error, no warning"
+  tags=$(lintian -I --pedantic "$dir"/*.changes 2>&1 |
+    grep -v 'running with root privileges')
+  grep -q '^[A-Z]: ' <<<"$tags" && fail "lintian: $tags"
+  echo "lintian -I --pedantic: nothing"
   if [ "$(id -u)" != 0 ]; then
     echo "autopkgtest skipped: its null runner installs the package, as root"
   elif dpkg-query -W -f='${Status}' ostrand 2>/dev/null | grep -q installed; then

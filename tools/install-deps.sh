@@ -1,67 +1,135 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever this machine lacks: the
-# package build's own build-dependencies, read from debian/control, and
-# what the tests, the lint, the fuzzing, the benchmarks, the packages' checks
-# and the Windows and cross builds need beyond them. Does nothing when all
-# is there.
+# Installs, from Debian's packages, whatever this machine lacks for one
+# command, or for every command; does nothing when all is there. The
+# package build's own build-dependencies are read from debian/control.
+#   install-deps.sh [WHAT...]
+#     program    building the program alone (make run)
+#     PRESET     building a preset and running its tests (make test
+#                PRESET=...): default, clang, asan, lto, fuzz, a Windows
+#                preset, an architecture of arch/
+#     all        every command (make deps, CI): the above for every preset,
+#                and the lint, benchmarks, packages, zips and reproducibility
+# Installing takes root; without it, the missing packages are named and the
+# script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+host=$(dpkg --print-architecture)
 
 missing=()
+build_deps=no
 need() {  # need PACKAGE TEST...
   local package=$1
   shift
   "$@" >/dev/null 2>&1 || missing+=("$package")
 }
-need dpkg-dev command -v dpkg-checkbuilddeps
-need clang command -v clang++
-need clang-tidy command -v clang-tidy
-need clang-format command -v clang-format
-need libclang-rt-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a'
-need cppcheck command -v cppcheck
-need shellcheck command -v shellcheck
-need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
-need valgrind command -v valgrind
-need strace command -v strace
-need time test -x /usr/bin/time
-# Windows: the cross compilers, Wine to run what they build (its 32-bit
-# half from the i386 architecture, with the preloader that runs it under
-# qemu-user where the machine runs no 32-bit code), GoogleTest's sources to
-# build the tests with them.
-need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix
-need g++-mingw-w64-i686-posix command -v i686-w64-mingw32-g++-posix
-need wine command -v wine
-need wine64 test -x /usr/lib/wine/wine64
-need wine32:i386 test -e /usr/lib/wine/wine
-need wine32-preloader:i386 test -e /usr/lib/wine/wine-preloader
-need googletest test -e /usr/src/googletest/CMakeLists.txt
-need zip command -v zip
-need unzip command -v unzip
-# Every other architecture of arch/: its cross compiler, and qemu-user to
-# run what it builds.
-host=$(dpkg --print-architecture)
-for arch in $(tools/arch list); do
-  [ "$arch" != "$host" ] || continue
-  gnu_type=$(tools/arch fact "$arch" gnu_type)
-  need "g++-$gnu_type" command -v "$gnu_type-g++"
-done
-need qemu-user command -v qemu-aarch64
-# The Debian packages: checked with lintian, gdb and autopkgtest, built
-# twice by reprotest.
-need lintian command -v lintian
-need gdb-multiarch command -v gdb-multiarch
-need autopkgtest command -v autopkgtest
-need reprotest command -v reprotest
-need diffoscope-minimal command -v diffoscope
 
-build_deps=no
-dpkg-checkbuilddeps >/dev/null 2>&1 || build_deps=yes
-if [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ]; then
-  echo "installing: ${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
+program() {
+  need cmake command -v cmake
+  need ninja-build command -v ninja
+  need g++ command -v g++
+}
+# The program and its tests, as the package build makes them: debian/control.
+tests_checked=no
+tests() {
+  [ $tests_checked = no ] || return 0
+  tests_checked=yes
+  program
+  need dpkg-dev command -v dpkg-checkbuilddeps
+  dpkg-checkbuilddeps >/dev/null 2>&1 || build_deps=yes
+}
+clang() {
+  need clang command -v clang++
+  need libclang-rt-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a'
+}
+# A Windows preset: its MinGW-w64 cross compiler, Wine to run what it
+# builds (a 32-bit program under Wine's 32-bit half, from the i386
+# architecture, with the preloader that runs it under qemu-user where the
+# machine runs no 32-bit code), GoogleTest's sources to build the tests.
+windows() {
+  local triplet cpu
+  triplet=$(tools/arch fact "$(tools/arch windows-arch "$1")" windows_triplet)
+  cpu=${triplet%%-*}
+  need "g++-mingw-w64-${cpu//_/-}-posix" command -v "$triplet-g++-posix"
+  need wine command -v wine
+  need wine64 test -x /usr/lib/wine/wine64
+  if [ "$cpu" = i686 ]; then
+    need wine32:i386 test -e /usr/lib/wine/wine
+    need wine32-preloader:i386 test -e /usr/lib/wine/wine-preloader
+    need qemu-user command -v qemu-i386
+  fi
+  need googletest test -e /usr/src/googletest/CMakeLists.txt
+}
+# Another architecture: its cross compiler, and qemu-user to run what it
+# builds.
+cross() {
+  local gnu_type
+  gnu_type=$(tools/arch fact "$1" gnu_type)
+  need "g++-$gnu_type" command -v "$gnu_type-g++"
+  need qemu-user command -v "$(tools/arch fact "$1" qemu)"
+  need googletest test -e /usr/src/googletest/CMakeLists.txt
+}
+preset() {
+  tests
+  case $1 in
+  default | lto) ;;
+  clang | asan | fuzz) clang ;;
+  *)
+    if grep -qxF "$1" <<<"$(tools/arch windows)"; then
+      windows "$1"
+    elif grep -qxF "$1" <<<"$(tools/arch list)"; then
+      [ "$1" = "$host" ] || cross "$1"
+    else
+      echo "install-deps: no preset $1" >&2
+      exit 2
+    fi
+    ;;
+  esac
+}
+all() {
+  local name
+  for name in default clang $(tools/arch windows) $(tools/arch list); do
+    preset "$name"
+  done
+  need clang-tidy command -v clang-tidy
+  need clang-format command -v clang-format
+  need cppcheck command -v cppcheck
+  need shellcheck command -v shellcheck
+  need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
+  need valgrind command -v valgrind
+  need strace command -v strace
+  need time test -x /usr/bin/time
+  need zip command -v zip
+  need lintian command -v lintian
+  need gdb-multiarch command -v gdb-multiarch
+  need autopkgtest command -v autopkgtest
+  need reprotest command -v reprotest
+  need diffoscope-minimal command -v diffoscope
+}
+
+[ $# -gt 0 ] || set -- all
+for what in "$@"; do
+  case $what in
+  program | all) "$what" ;;
+  *) preset "$what" ;;
+  esac
+done
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u | grep .)
+[ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
+what="${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
+if [ "$(id -u)" != 0 ]; then
+  echo "missing: $what; install as root with: sudo make deps" >&2
+  exit 1
+fi
+echo "installing: $what"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
   dpkg --print-foreign-architectures | grep -qx i386 ||
     dpkg --add-architecture i386
-  apt-get update -qq
-  export DEBIAN_FRONTEND=noninteractive
+fi
+apt-get update -qq
+export DEBIAN_FRONTEND=noninteractive
+if [ $build_deps = yes ]; then
   apt-get build-dep -y -qq "$PWD" >/dev/null
-  [ ${#missing[@]} = 0 ] || apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
