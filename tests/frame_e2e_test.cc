@@ -90,6 +90,20 @@ TEST(Frame, EveryRoadEndsAsItShould) {
   run_probe_cases(std::begin(cases), std::end(cases));
 }
 
+// A failed check of the C++ library (here a bound of std::array) ends with
+// the report, naming the check's header, line and condition.
+TEST(Frame, AFailedLibraryCheckIsReported) {
+  run_options options;
+  options.arguments = {"library-check"};
+  const run_result result = run_program(probe, "", options);
+  EXPECT_EQ(result.out, "abc\n");
+  EXPECT_TRUE(result.err.starts_with("\nraised PROGRAM_ERROR : array:"))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with(" __n < this->size()\n")) << result.err;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+}
+
 // The alternate stack, where faults are handled, has a guard page below it:
 // touching it faults instead of reading whatever lies there. Where the
 // kernel (or qemu-user, for some processors) mapped the alternate stack

@@ -6,6 +6,8 @@
 // probe_faults_windows.cc) and the processor's (probe_processor_*.cc); a
 // fault the processor cannot make ends the probe with the reason after
 // "abc" and status 77.
+#include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -67,6 +69,11 @@ void act() {
     rt::finalize_units();
   }
   if (action == "foreign") throw std::runtime_error("boom");
+  if (action == "library-check") {  // a bound the C++ library checks
+    std::array<int, 2> pair{};
+    volatile std::size_t index = pair.size();
+    text_io::put(text_io::standard_out, std::to_string(pair[index]));
+  }
   // A fault this processor cannot make: the reason, and status 77.
   if (const char* reason = make_fault(action)) {
     text_io::put_line(text_io::standard_out, std::string(" cannot: ") + reason);

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
 # Proves from the built files themselves the protections a program carries,
 # read with readelf and objdump (hardening-check misreads a static PIE).
-#   hardening_test.sh ELF PROGRAM OBJDUMP LINK RELR NOTE [OBJECT...]
-#     a Linux program with read-only relocations (GNU_RELRO): for LINK
-#     "static-pie" a position-independent executable (type DYN with the PIE
-#     flag) bound at once (BIND_NOW), its relative relocations packed when
-#     RELR is "relr" ("-" where the processor's linker cannot pack them);
-#     for LINK "static" (a processor whose C library has no static PIE) an
-#     executable with no dynamic section, so that nothing is bound late; and
-#     every OBJECT of its own carrying the processor's control-flow property
-#     NOTE, as readelf -n names it ("-" for a processor that has none)
-#   hardening_test.sh PE PROGRAM OBJDUMP FLAGS...
-#     a Windows program with each of the DllCharacteristics FLAGS
-#     (DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA)
-# Either way the program's own code calls the stack protector's failure
-# function: its OBJECTs show it, or the program's functions; a stripped
-# program, which has no names left to show them, is proven by the unstripped
-# one of its build.
+#   hardening_test.sh ELF PROGRAM OBJDUMP [OPTION...] [OBJECT...]
+#     a Linux program with read-only relocations (GNU_RELRO) and a stack
+#     that is not executable (GNU_STACK without E); and, as the processor's
+#     folder in arch/ says:
+#       --static-pie   a position-independent executable (type DYN with the
+#                      PIE flag) bound at once (BIND_NOW); without it, an
+#                      executable with no dynamic section, so that nothing
+#                      is bound late
+#       --relr         its relative relocations packed
+#       --note NOTE    every OBJECT of its own carrying the processor's
+#                      control-flow property NOTE, as readelf -n names it
+#   hardening_test.sh PE PROGRAM OBJDUMP [OPTION...]
+#     a Windows program with each DllCharacteristics flag named by
+#       --characteristics "FLAG..."   (DYNAMIC_BASE, NX_COMPAT, ...)
+# Either way:
+#       --build DIR    every object of the build in DIR, the tests' included,
+#                      was compiled with the protections the build records
+#                      in DIR/hardening-flags (one line for C, one for C++),
+#                      as its compile_commands.json shows
+# and the program's own code calls the stack protector's failure function:
+# its OBJECTs show it, or the program's functions; a stripped program, which
+# has no names left to show them, is proven by the unstripped one of its
+# build.
 set -uo pipefail
 kind=$1 program=$2 objdump=$3
 shift 3
+static_pie=no relr=no note='' characteristics='' build=''
+while [ $# -gt 0 ]; do
+  case $1 in
+  --static-pie) static_pie=yes ;;
+  --relr) relr=yes ;;
+  --note) note=$2 && shift ;;
+  --characteristics) characteristics=$2 && shift ;;
+  --build) build=$2 && shift ;;
+  *) break ;;
+  esac
+  shift
+done
+objects=("$@")
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 has() {  # has TEXT PATTERN: whether TEXT holds a line matching PATTERN
@@ -43,8 +63,6 @@ guarded_functions() {
          /<_*stack_chk_fail(_local)?(\+0x[0-9a-f]+)?(@plt)?>/ &&
          function_name ~ /<ostrand::/ { print function_name }' | sort -u
 }
-objects=()
-[ "$kind" = ELF ] && objects=("${@:4}")
 if [ ${#objects[@]} -gt 0 ] &&
   ! readelf -sW "${objects[0]}" | grep -q ' __gnu_lto_slim$'; then
   guarded=$(guarded_objects "${objects[@]}")
@@ -62,15 +80,42 @@ elif [ "$guarded" != stripped ]; then
   echo "the stack protector guards $(wc -l <<<"$guarded") $what"
 fi
 
+# Every compile command of the build holds the flags of its language, and
+# no later -U_FORTIFY_SOURCE or other level undoes the fortification.
+compiled_with() {
+  local commands=$build/compile_commands.json flags=$build/hardening-flags
+  local line language wanted flag count=0
+  if [ ! -f "$commands" ] || [ ! -f "$flags" ]; then
+    fail "no $commands or $flags"
+    return
+  fi
+  while IFS= read -r line; do
+    language=c
+    has "$line" '\+\+ ' && language=c++
+    wanted=$(sed -n "s/^$language: //p" "$flags")
+    for flag in $wanted; do
+      [[ " $line " == *" $flag "* ]] ||
+        fail "compiled without $flag: ${line:0:200}"
+    done
+    if [[ " $wanted " == *" -D_FORTIFY_SOURCE=3 "* ]] &&
+      [[ "${line##*_FORTIFY_SOURCE}" != "=3 "* ]]; then
+      fail "fortification undone: ${line:0:200}"
+    fi
+    count=$((count + 1))
+  done < <(sed -n 's/^ *"command": "\(.*\)",\?$/\1/p' "$commands")
+  echo "$count objects compiled with: $(sed -n 's/^c++: //p' "$flags")"
+}
+[ -z "$build" ] || compiled_with
+
 case $kind in
 ELF)
-  link=$1 relr=$2 note=$3
-  shift 3
   header=$(readelf -hW "$program")
   dynamic=$(readelf -dW "$program")
   segments=$(readelf -lW "$program")
   has "$segments" '^ *GNU_RELRO ' || fail "no GNU_RELRO segment"
-  if [ "$link" = static-pie ]; then
+  has "$segments" '^ *GNU_STACK ' || fail "no GNU_STACK segment"
+  has "$segments" '^ *GNU_STACK .* RWE ' && fail "an executable stack"
+  if [ $static_pie = yes ]; then
     has "$header" '^ *Type: +DYN' || fail "not of type DYN"
     has "$dynamic" '\(FLAGS_1\).*PIE' || fail "no PIE flag"
     has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
@@ -79,16 +124,16 @@ ELF)
     has "$header" '^ *Type: +EXEC' || fail "not of type EXEC"
     has "$dynamic" 'no dynamic section' || fail "a dynamic section"
   fi
-  if [ "$relr" = relr ]; then
+  if [ $relr = yes ]; then
     has "$dynamic" '\(RELR\)' || fail "relative relocations not packed"
   fi
-  if [ "$note" = - ]; then
+  if [ -z "$note" ]; then
     echo "this processor has no control-flow property note"
-  elif [ $# = 0 ]; then
+  elif [ ${#objects[@]} = 0 ]; then
     echo "no object files given: their notes are proven in the build"
   fi
-  for object in "$@"; do
-    [ "$note" = - ] && break
+  for object in "${objects[@]}"; do
+    [ -n "$note" ] || break
     if readelf -sW "$object" | grep -q ' __gnu_lto_slim$'; then
       echo "skipped: the objects hold link-time code only (-flto without" \
         "-ffat-lto-objects); a build without it proves their notes"
@@ -99,10 +144,10 @@ ELF)
   done
   ;;
 PE)
-  characteristics=$("$objdump" -p "$program" |
+  found=$("$objdump" -p "$program" |
     sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p')
-  for flag in "$@"; do
-    has "$characteristics" "^[[:space:]]+$flag\$" || fail "no $flag"
+  for flag in $characteristics; do
+    has "$found" "^[[:space:]]+$flag\$" || fail "no $flag"
   done
   ;;
 *) fail "unknown kind $kind" ;;

@@ -98,14 +98,16 @@ large_files() {
 }
 
 # protections ARCH PROGRAM TREE: what the processor's folder says the
-# program has, from its headers and from its objects in TREE.
+# program has, from its headers and from its objects and compile commands in
+# TREE.
 protections() {
-  local arch=$1 program=$2 tree=$3 link=static relr=- note objdump=objdump
+  local arch=$1 program=$2 tree=$3 note objdump=objdump options=()
   local objects=()
-  [ "$(tools_arch fact "$arch" static_pie)" = yes ] && link=static-pie
-  [ "$(tools_arch fact "$arch" relr)" = yes ] && relr=relr
+  options=(--build "$tree")
+  [ "$(tools_arch fact "$arch" static_pie)" = yes ] && options+=(--static-pie)
+  [ "$(tools_arch fact "$arch" relr)" = yes ] && options+=(--relr)
   note=$(tools_arch fact "$arch" control_flow_note)
-  [ -n "$note" ] || note=-
+  [ -z "$note" ] || options+=(--note "$note")
   [ "$arch" = "$(dpkg --print-architecture)" ] ||
     objdump=$(tools_arch fact "$arch" gnu_type)-objdump
   mapfile -t objects < <(find "$tree" -name '*.o' -path '*/CMakeFiles/*' \
@@ -113,8 +115,8 @@ protections() {
     -o -path '*/dialogue.dir/*' -o -path '*/textio.dir/*' \
     -o -path '*/core.dir/*' \) | sort)
   [ ${#objects[@]} -gt 0 ] || fail "$arch: no objects in $tree"
-  "$here/hardening_test.sh" ELF "$program" "$objdump" "$link" "$relr" \
-    "$note" "${objects[@]}" || fail "$arch: protections"
+  "$here/hardening_test.sh" ELF "$program" "$objdump" "${options[@]}" \
+    "${objects[@]}" || fail "$arch: protections"
 }
 
 # symbols ARCH PROGRAM ROOT SOURCE: gdb finds the program's names in the

@@ -7,6 +7,3 @@
 # even fails on its unwind tables).
 set(OSTRAND_STATIC_LINK -static)
 add_link_options(-Wl,--no-insert-timestamp)
-# What the linker marks the program with, as the processor's folder says.
-separate_arguments(OSTRAND_PE_CHARACTERISTICS UNIX_COMMAND
-  "${arch_windows_characteristics}")

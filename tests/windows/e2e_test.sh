@@ -107,6 +107,14 @@ probe_case() {  # probe_case ACTION STATUS [REPORT]
 probe_case "" 0
 probe_case debug-output 0
 probe_case foreign 1 "PROGRAM_ERROR : boom"
+# A failed check of the C++ library names the header's line, which depends
+# on the library's version.
+launch /dev/null "$work/out" "$wine_run" "$probe" library-check
+sed -i 's/ : array:[0-9]* / : array:LINE /' "$work/err"
+printf 'abc\r\n' >"$work/want_out"
+printf '\n%s\n' 'raised PROGRAM_ERROR : array:LINE __n < this->size()' |
+  crlf >"$work/want_err"
+check "probe library-check" 1 "$status"
 probe_case cr-message 1 "CONSTRAINT_ERROR : ab"$'\n'"c"
 probe_case finalizer-fails-unhandled 1 \
   "QOR.IO_EXCEPTIONS.DATA_ERROR : the first"

@@ -1,0 +1,78 @@
+# The protections of the OpenSSF Compiler Options Hardening Guide for C and
+# C++ that this toolchain has, for every build the project offers: each
+# preset and the Debian package build alike (whose hardening=+all gives the
+# stack protector, fortification and relro again, as Debian's floor). What
+# depends on the processor (stack-clash and control-flow protection, a
+# static PIE, packed relocations) comes from its folder in arch/.
+#
+# Absent, and why:
+#   -fstrict-flex-arrays=3       GCC 13 and clang 16; this is GCC 12 and clang 14
+#   -fhardened                   GCC 14
+#   -Wl,-z,nodlopen, -Wl,--as-needed, -Wl,--no-copy-dt-needed-entries
+#                                about shared libraries, and the program
+#                                loads none
+#   -fPIC -shared                the project builds no library
+#   -fexceptions (C)             for multi-threaded C; the only C is the
+#                                benchmarks', single-threaded
+#   -Werror                      CMAKE_COMPILE_WARNING_AS_ERROR in the
+#                                presets, never in the package build
+#   -ftrivial-auto-var-init=zero with clang 14: only behind a flag that
+#                                calls it unsupported and to be removed
+#   -Wtrampolines, -Wbidi-chars  GCC only
+#   -D_FORTIFY_SOURCE in a build that does not optimise (the sanitizer
+#                                build): it needs -O1, and the sanitizers
+#                                check those bounds themselves
+#   Windows (MinGW-w64): -z relro, -z now and -z noexecstack are ELF's
+#                                (the PE's NX_COMPAT, DYNAMIC_BASE and
+#                                HIGH_ENTROPY_VA stand for them); GCC has no
+#                                Control Flow Guard; see
+#                                cmake/platform/windows.cmake for stack
+#                                clash and control flow
+include_guard(GLOBAL)
+
+set(gnu $<CXX_COMPILER_ID:GNU>)
+set(cxx $<COMPILE_LANGUAGE:CXX>)
+set(c $<COMPILE_LANGUAGE:C>)
+
+# Warnings about the format strings, fall-through, trampolines that need an
+# executable stack, and misleading bidirectional text; obsolete C
+# constructs are errors.
+add_compile_options(-Wformat=2 -Wimplicit-fallthrough -Werror=format-security
+                    $<${gnu}:-Wtrampolines> $<${gnu}:-Wbidi-chars=any>
+                    $<${c}:-Werror=implicit>
+                    $<${c}:-Werror=incompatible-pointer-types>
+                    $<${c}:-Werror=int-conversion>)
+
+# Checks at run time: the C library's fortified calls (the newest level,
+# whatever level a distribution's flags set before), the C++ library's
+# preconditions (bounds included; a failed one ends the program with the
+# report, frame/library_check.cc), the stack protector. What every object
+# must be compiled with (OSTRAND_CHECKED_FLAGS, C++ adding
+# -D_GLIBCXX_ASSERTIONS) is written in the build folder for the hardening
+# test.
+set(OSTRAND_CHECKED_FLAGS -fstack-protector-strong)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
+  list(APPEND OSTRAND_CHECKED_FLAGS -D_FORTIFY_SOURCE=3)
+endif()
+add_compile_options($<${cxx}:-D_GLIBCXX_ASSERTIONS> -fstack-protector-strong)
+# The link takes it too: MinGW-w64 then links libssp, which holds the stack
+# protector's and the fortified calls' failure functions.
+add_link_options(-fstack-protector-strong)
+
+# What the optimiser may not assume: that a null pointer check after a
+# dereference is dead, that signed and pointer arithmetic never overflows,
+# that pointers of different types never alias. Automatic variables start
+# zeroed.
+add_compile_options(-fno-delete-null-pointer-checks -fno-strict-overflow
+                    -fno-strict-aliasing
+                    $<${gnu}:-ftrivial-auto-var-init=zero>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND OSTRAND_CHECKED_FLAGS -ftrivial-auto-var-init=zero)
+endif()
+
+# ELF: relocations read-only once resolved, all resolved at start, and a
+# stack that is not executable.
+if(NOT WIN32)
+  add_link_options(-Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+endif()
