@@ -8,7 +8,8 @@
 #   make package         Debian packages for every architecture, checked
 #   make package ARCH=arm64     the same for one architecture
 #   make reproducible    packages and zip built twice, compared
-#   make lint            clang-format, clang-tidy and shellcheck, quiet when clean
+#   make lint            clang-format, clang-tidy, the static analyzer, cppcheck
+#                        and shellcheck, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
 #   make deps            install what is missing, from Debian's packages
@@ -74,8 +75,9 @@ bench: build
 	  "so it warns that it was built as DEBUG; the code measured is optimised."
 	@./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2
 
-# clang-format and clang-tidy over every tracked source, shellcheck over
-# every tracked shell script; quiet when clean.
+# clang-format, clang-tidy (with clang's static analyzer for the program's
+# own sources) and cppcheck over every tracked source, shellcheck over every
+# tracked shell script; quiet when clean.
 lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@git ls-files -z | xargs -0 awk \
@@ -86,6 +88,7 @@ lint:
 	@for arch in $(CROSS_ARCHES); do \
 	  OSTRAND_ARCH=$$arch cmake --preset cross >/dev/null || exit 1; done
 	@tools/tidy.sh
+	@tools/cppcheck.sh
 
 FUZZ_SECONDS ?= 60
 fuzz:

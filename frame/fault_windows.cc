@@ -61,7 +61,7 @@ bool passes_through(DWORD code) {
 // asked of the memory map, so that the handler raises no exception of its
 // own to find out.
 bool is_readable(std::uintptr_t address) {
-  MEMORY_BASIC_INFORMATION region;
+  MEMORY_BASIC_INFORMATION region{};
   // The platform reports the address as an integer.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const auto* const where = reinterpret_cast<const void*>(address);
@@ -130,7 +130,7 @@ LONG CALLBACK fault_handler(EXCEPTION_POINTERS* pointers) {
 // and this call changes nothing.
 void guard_kept_back_stack() {
   constexpr std::size_t page = 4096;
-  MEMORY_BASIC_INFORMATION region;
+  MEMORY_BASIC_INFORMATION region{};
   if (VirtualQuery(&region, &region, sizeof region) == 0) return;
   char* const end = static_cast<char*>(region.AllocationBase);
   DWORD old = 0;

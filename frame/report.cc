@@ -16,10 +16,12 @@ void put_char_stderr(char c) {
   platform::write_byte(static_cast<unsigned char>(c), stderr);
 }
 
-// The condition being handled, as a record of its own.
+// The condition being handled, as a record of its own. Called only inside
+// a handler, where a condition is being handled.
 exception_occurrence copy_current() {
   exception_occurrence copy;
   try {
+    // cppcheck-suppress rethrowNoCurrentException ; inside a handler only
     throw;
   } catch (const exception_occurrence& occurrence) {
     save_occurrence(copy, occurrence);

@@ -93,6 +93,7 @@ all() {
   need clang-tidy command -v clang-tidy
   need clang-format command -v clang-format
   need cppcheck command -v cppcheck
+  need python3 command -v python3
   need shellcheck command -v shellcheck
   need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
   need valgrind command -v valgrind

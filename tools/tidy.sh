@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # clang-tidy with the checks of .clang-tidy over every tracked C++ source,
-# two processes at a time: the host pass with the compile commands of
-# build/clang, the Windows pass (the *_windows.cc files and the sources that
-# include the platform header, so that its Windows twin is read too) with
-# those of build/windows and the cross compiler's C++ headers, then the
-# files of one processor only (fault_context_*.cc, probe_processor_*.cc)
-# with the compile commands of a cross build that compiles them. Prints
+# and clang's static analyzer over the program's own, two processes at a
+# time: the host pass with the compile commands of build/clang, the Windows
+# pass (the *_windows.cc files and the sources that include the platform
+# header, so that its Windows twin is read too) with those of build/windows
+# and the cross compiler's C++ headers, then the files of one processor only
+# (in arch/) with the compile commands of a cross build that compiles them. Prints
 # what it finds and nothing else; fails when it finds anything, and when a
 # tracked source is in no pass or a tracked header was read by no pass or
 # lies outside the header filter, since clang-tidy would then never report
@@ -21,9 +21,15 @@ compiled() {
   sed -n "s#^ *\"file\": \"$root/\(.*\)\",\?\$#\1#p" "$1/compile_commands.json"
 }
 
-# tidy BUILD ARGS... < FILES: clang-tidy on each file, the headers each
+# is_product FILE: whether a source is the program's own: not a test, a
+# fuzz target, a benchmark or the frame probe's.
+is_product() {
+  case $1 in tests/* | fuzz/* | bench/* | *_test.cc | arch/*/probe.cc) return 1 ;; esac
+}
+
+# run_tidy BUILD ARGS... < FILES: clang-tidy on each file, the headers each
 # reads (-H) kept in $work, every finding printed.
-tidy() {
+run_tidy() {
   local build=$1
   shift
   # shellcheck disable=SC2016  # expanded by the inner shell
@@ -36,6 +42,29 @@ tidy() {
   ' "$work" -p "$build" --quiet --extra-arg=-H "$@"
 }
 
+# tidy BUILD ARGS... < FILES: clang-tidy with the checks of .clang-tidy on
+# each file, and clang's static analyzer too on the program's own (on a test
+# file, with GoogleTest's headers, it costs minutes).
+tidy() {
+  local build=$1 file result=0
+  shift
+  local product=() other=()
+  while read -r file; do
+    if is_product "$file"; then product+=("$file"); else other+=("$file"); fi
+  done
+  printf '%s\n' "${product[@]}" |
+    run_tidy "$build" --checks='clang-analyzer-*' "$@" || result=1
+  printf '%s\n' "${other[@]}" | run_tidy "$build" "$@" || result=1
+  return $result
+}
+
+# What GCC's compile commands hold that clang does not take: GCC's own
+# warnings, and zeroed automatic variables (which clang 14 takes only
+# behind a flag that calls it unsupported).
+gcc_commands=(--extra-arg=-Wno-unknown-warning-option
+  --extra-arg=-Wno-unused-command-line-argument
+  --extra-arg=-ftrivial-auto-var-init=uninitialized)
+
 status=0
 git ls-files '*.cc' | grep -Fxf <(compiled build/clang) |
   grep -v '_windows\.cc$' >"$work/host.list"
@@ -47,7 +76,7 @@ cxx=$(find /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include -maxdepth 1 \
 } | grep -Fxf <(compiled build/windows) >"$work/windows.list"
 
 tidy build/clang <"$work/host.list" || status=1
-tidy build/windows --extra-arg=-isystem"$cxx" \
+tidy build/windows "${gcc_commands[@]}" --extra-arg=-isystem"$cxx" \
   --extra-arg=-isystem"$cxx/x86_64-w64-mingw32" <"$work/windows.list" ||
   status=1
 
@@ -60,8 +89,7 @@ for build in build/*/; do
   [ -f "$build/compile_commands.json" ] || continue
   git ls-files '*.cc' | grep -Fxf <(compiled "$build") |
     grep -vxFf "$work/analysed" >"$work/cross.list" || continue
-  tidy "$build" --extra-arg=-Wno-unused-command-line-argument \
-    <"$work/cross.list" || status=1
+  tidy "$build" "${gcc_commands[@]}" <"$work/cross.list" || status=1
   sort -u "$work/analysed" "$work/cross.list" -o "$work/analysed"
 done
 
