@@ -12,13 +12,16 @@ namespace ostrand {
 namespace {
 
 // With no cap, a request the C heap cannot meet passes the budget check;
-// exits 3 when it is refused as "heap exhausted".
-[[noreturn]] void request_beyond_address_space() {
+// exits 3 when it is refused as "heap exhausted", by malloc or by realloc.
+[[noreturn]] void request_beyond_address_space(bool resize) {
   const rlimit address_space{1u << 30, 1u << 30};
   setrlimit(RLIMIT_AS, &address_space);
   unsetenv("VARNEL_MEMORY_LIMIT");
   try {
-    memory::malloc(4'000'000'000u);
+    if (resize)
+      memory::realloc(memory::malloc(16), 4'000'000'000u);
+    else
+      memory::malloc(4'000'000'000u);
   } catch (const rt::exception_occurrence& occurrence) {
     std::exit(occurrence.message() == "heap exhausted" ? 3 : 4);
   }
@@ -34,7 +37,10 @@ TEST(HeapExhausted, WhenTheCHeapHasNoBlock) {
   GTEST_SKIP() << "the sanitizer's heap reports the failure itself";
 #endif
 #endif
-  EXPECT_EXIT(request_beyond_address_space(), testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(request_beyond_address_space(false), testing::ExitedWithCode(3),
+              "");
+  EXPECT_EXIT(request_beyond_address_space(true), testing::ExitedWithCode(3),
+              "");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 namespace ostrand::integer_text_io::internal {
 
 std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
-                                     int width, char* image, std::size_t index,
-                                     char sign) {
+                                     int width, std::span<char> image,
+                                     std::size_t index, char sign) {
   const std::size_t base_count = digit_count(base, 10);
   const std::size_t count = digit_count(value, base);
   const std::size_t sign_length = sign != '\0' ? 1 : 0;

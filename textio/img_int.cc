@@ -15,13 +15,13 @@ std::uint32_t magnitude(std::int32_t value) {
 
 }  // namespace
 
-std::size_t set_image_integer(std::int32_t value, char* image,
+std::size_t set_image_integer(std::int32_t value, std::span<char> image,
                               std::size_t index) {
   return set_image_width_integer(value, 0, image, index);
 }
 
-std::size_t set_image_width_integer(std::int32_t value, int width, char* image,
-                                    std::size_t index) {
+std::size_t set_image_width_integer(std::int32_t value, int width,
+                                    std::span<char> image, std::size_t index) {
   if (value >= 0)
     return set_image_width_unsigned(static_cast<std::uint32_t>(value), width,
                                     image, index);
@@ -29,7 +29,8 @@ std::size_t set_image_width_integer(std::int32_t value, int width, char* image,
 }
 
 std::size_t set_image_based_integer(std::int32_t value, std::uint32_t base,
-                                    int width, char* image, std::size_t index) {
+                                    int width, std::span<char> image,
+                                    std::size_t index) {
   if (value >= 0)
     return set_image_based_unsigned(static_cast<std::uint32_t>(value), base,
                                     width, image, index);

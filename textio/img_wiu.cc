@@ -3,7 +3,7 @@
 // in place in one backwards pass; the padding, written in one step.
 #include "textio/internal/img_wiu.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace ostrand::integer_text_io::internal {
 namespace {
@@ -19,23 +19,24 @@ std::size_t digit_count(std::uint32_t value, std::uint32_t base) {
 }
 
 std::size_t set_digits(std::uint32_t value, std::uint32_t base,
-                       std::size_t count, char* image, std::size_t index) {
+                       std::size_t count, std::span<char> image,
+                       std::size_t index) {
   const std::size_t end = index + count;
   for (std::size_t at = end; at != index; value /= base)
     image[--at] = digit_chars[value % base];  // value % base < base
   return end;
 }
 
-std::size_t set_padding(std::size_t length, int width, char* image,
+std::size_t set_padding(std::size_t length, int width, std::span<char> image,
                         std::size_t index) {
   const auto field = static_cast<std::size_t>(width > 0 ? width : 0);
   if (field <= length) return index;
-  std::memset(image + index, ' ', field - length);
+  std::ranges::fill(image.subspan(index, field - length), ' ');
   return index + (field - length);
 }
 
 std::size_t set_image_width_unsigned(std::uint32_t value, int width,
-                                     char* image, std::size_t index,
+                                     std::span<char> image, std::size_t index,
                                      char sign) {
   const std::size_t count = digit_count(value, 10);
   const std::size_t sign_length = sign != '\0' ? 1 : 0;

@@ -2,6 +2,8 @@
 // end-of-field check) and one written to it (image, then placement).
 #include "textio/internal/integer_aux.h"
 
+#include <array>
+
 #include "textio/internal/img_int.h"
 #include "textio/internal/val_int.h"
 
@@ -46,7 +48,7 @@ std::int32_t get_int(text_afcb* file, int width) {
 
 void put_int(text_afcb* file, std::int32_t item, int width,
              std::uint32_t base) {
-  char image[max_field_width];
+  std::array<char, max_field_width> image;
   std::size_t length;
   if (base != 10)
     length = set_image_based_integer(item, base, width, image, 0);
@@ -54,7 +56,7 @@ void put_int(text_afcb* file, std::int32_t item, int width,
     length = set_image_integer(item, image, 0);
   else
     length = set_image_width_integer(item, width, image, 0);
-  put_item(file, {image, length});
+  put_item(file, {image.data(), length});
 }
 
 }  // namespace ostrand::integer_text_io::internal

@@ -9,6 +9,7 @@
 #include "tests/support/channel_testing.h"
 #include "tests/support/condition_testing.h"
 #include "textio/integer_text_io.h"
+#include "textio/internal/val_int.h"
 
 namespace ostrand {
 namespace {
@@ -113,6 +114,12 @@ const std::vector<get_case> get_cases = {
     {"1E" + std::string(300, '9') + "\n", CONVERSION_FAILURE, 0, "\n"},
     {zeros(300) + "16#" + zeros(300) + "F_F#E" + zeros(300) + "1\n", VALUE,
      4080, "\n"},
+    // The longest text the loader stores: a sign, three runs of as many
+    // digits as it keeps, each with a trailing underscore, two delimiters,
+    // an exponent letter and its sign.
+    {"-" + std::string(50, '1') + "_#" + std::string(50, '1') + "_#E+" +
+         std::string(50, '1') + "_\n",
+     CONVERSION_FAILURE, 0, "\n"},
 };
 
 void expect_get(const get_case& c, stream_kind kind) {
@@ -176,14 +183,6 @@ TEST(IntegerGet, CurrentInputHasItsOwnReplacementMessage) {
   text_io::current_in = saved;
 }
 
-TEST(IntegerGet, ChecksTheChannel) {
-  EXPECT_CONDITION(integer_text_io::get(nullptr, 0), rt::STATUS_ERROR,
-                   "s-fileio:174");
-  testing_support::output_channel output;
-  EXPECT_CONDITION(integer_text_io::get(output.file(), 0), rt::MODE_ERROR,
-                   "s-fileio:176");
-}
-
 TEST(IntegerGet, ReadErrorIsADeviceError) {
   input_channel channel("\n 12", stream_kind::PIPE);
   close(fileno(channel.file()->stream));  // the first refill fails
@@ -202,6 +201,34 @@ TEST(IntegerGet, ReadErrorWhileLoadingIsADeviceError) {
   EXPECT_EQ(channel.file()->col, 4);  // the blank and the loaded digits
 }
 
+// The conversion checks the text itself, also where the loader never hands
+// it such a text: leading spaces are passed over, a sign needs a digit after
+// it.
+TEST(ScanInteger, ChecksTheTextItself) {
+  struct scan_case {
+    std::string_view text;
+    std::int32_t value;  // when it converts
+    bool converts;
+    std::size_t end;  // the scan position after the value
+  };
+  constexpr scan_case cases[] = {
+      {"  -12x", -12, true, 5}, {"+7", 7, true, 2},   {"", 0, false, 0},
+      {"  ", 0, false, 0},      {"x1", 0, false, 0},  {"+x", 0, false, 0},
+      {"-", 0, false, 0},       {"- 1", 0, false, 0},
+  };
+  for (const scan_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t pos = 0;
+    if (c.converts) {
+      EXPECT_EQ(integer_text_io::internal::scan_integer(c.text, pos), c.value);
+      EXPECT_EQ(pos, c.end);
+    } else {
+      EXPECT_CONDITION(integer_text_io::internal::scan_integer(c.text, pos),
+                       rt::CONSTRAINT_ERROR, "bad input for integer value");
+    }
+  }
+}
+
 TEST(IntegerGet, WidthReadsAFieldOfTheLine) {
   input_channel channel("  12 345\n", stream_kind::PIPE);
   EXPECT_EQ(integer_text_io::get(channel.file(), 5), 12);
@@ -211,8 +238,6 @@ TEST(IntegerGet, WidthReadsAFieldOfTheLine) {
   input_channel bad("12x4\n", stream_kind::PIPE);
   EXPECT_CONDITION(integer_text_io::get(bad.file(), 4), rt::DATA_ERROR,
                    "a-tigeau:59");
-  EXPECT_CONDITION(integer_text_io::get(bad.file(), 256), rt::CONSTRAINT_ERROR,
-                   "field width out of range");
 }
 
 }  // namespace

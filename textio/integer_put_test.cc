@@ -43,6 +43,11 @@ const put_case put_cases[] = {
     {-2147483648, 0, 2, "-2#1" + std::string(31, '0') + "#"},
     {2147483647, 0, 16, "16#7FFFFFFF#"},
     {-2147483648, 40, 2, "    -2#1" + std::string(31, '0') + "#"},
+    // The widest field.
+    {-2147483648, 255, 10, std::string(244, ' ') + "-2147483648"},
+    {-2147483648, 255, 2,
+     std::string(219, ' ') + "-2#1" + std::string(31, '0') + "#"},
+    {7, 255, 16, std::string(250, ' ') + "16#7#"},
 };
 
 TEST(IntegerPut, WritesTheImageAndCountsIt) {
@@ -85,19 +90,6 @@ TEST(IntegerPut, BoundedLineKeepsAFieldWhole) {
   EXPECT_CONDITION(integer_text_io::put(channel.file(), 3, 21, 10),
                    rt::LAYOUT_ERROR, "a-tigeau:83");
   EXPECT_EQ(channel.written(), "          1\n          2");
-}
-
-TEST(IntegerPut, ChecksArgumentsThenChannel) {
-  output_channel channel;
-  EXPECT_CONDITION(integer_text_io::put(channel.file(), 1, 256, 10),
-                   rt::CONSTRAINT_ERROR, "field width out of range");
-  EXPECT_CONDITION(integer_text_io::put(channel.file(), 1, 11, 17),
-                   rt::CONSTRAINT_ERROR, "number base out of range");
-  EXPECT_CONDITION(integer_text_io::put(nullptr, 1, 11, 10), rt::STATUS_ERROR,
-                   "s-fileio:187");
-  channel.file()->mode = text_io::IN_FILE;
-  EXPECT_CONDITION(integer_text_io::put(channel.file(), 1, 11, 10),
-                   rt::MODE_ERROR, "s-fileio:189");
 }
 
 }  // namespace

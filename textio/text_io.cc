@@ -1,7 +1,9 @@
 // text_io: character, string and line operations of the text channels.
 #include "textio/text_io.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
+#include <span>
 
 #include "core/exceptions.h"
 #include "textio/internal/channels.h"
@@ -105,9 +107,11 @@ void put_line(text_afcb* file, std::string_view item) {
     internal::write_buf(file, item.data(), head);
     item.remove_prefix(head);
   }
-  // The text, its line mark and possibly a page mark: one write.
-  char block[max_line_block + 2];
-  std::memcpy(block, item.data(), item.size());
+  // The text, its line mark and possibly a page mark: one write. Every
+  // write goes through the array or a span of it, whose bounds the C++
+  // library checks.
+  std::array<char, max_line_block + 2> block;
+  std::ranges::copy(item, std::span(block).first(item.size()).begin());
   std::size_t size = item.size();
   block[size++] = line_mark;
   // The page is tested before this line is counted (new_line tests after).
@@ -118,7 +122,7 @@ void put_line(text_afcb* file, std::string_view item) {
   } else {
     internal::count_up(file->line);
   }
-  internal::write_buf(file, block, size);
+  internal::write_buf(file, block.data(), size);
   file->col = 1;
 }
 

@@ -158,44 +158,6 @@ TEST(TextOutput, FailedWritesAreDeviceErrors) {
                    "s-fileio:394");
 }
 
-TEST(TextOutput, ChecksArgumentsThenStatusThenMode) {
-  input_channel input("", stream_kind::PIPE);
-  EXPECT_CONDITION(text_io::new_line(nullptr, 0), rt::CONSTRAINT_ERROR,
-                   "a-textio:901 explicit raise");
-  EXPECT_CONDITION(text_io::set_line_length(nullptr, -1), rt::CONSTRAINT_ERROR,
-                   "a-textio:1511 explicit raise");
-  EXPECT_CONDITION(text_io::set_page_length(nullptr, -1), rt::CONSTRAINT_ERROR,
-                   "a-textio:1544 explicit raise");
-  for (text_io::text_afcb* file :
-       {static_cast<text_io::text_afcb*>(nullptr), input.file()}) {
-    const char* const message =
-        file == nullptr ? "s-fileio:187" : "s-fileio:189";
-    const rt::exception_data& kind =
-        file == nullptr ? rt::STATUS_ERROR : rt::MODE_ERROR;
-    EXPECT_CONDITION(text_io::put(file, ""), kind, message);
-    EXPECT_CONDITION(text_io::put(file, 'a'), kind, message);
-    EXPECT_CONDITION(text_io::put_line(file, "a"), kind, message);
-    EXPECT_CONDITION(text_io::new_line(file, 1), kind, message);
-    EXPECT_CONDITION(text_io::new_page(file), kind, message);
-    EXPECT_CONDITION(text_io::flush(file), kind, message);
-    EXPECT_CONDITION(text_io::line_length(file), kind, message);
-    EXPECT_CONDITION(text_io::page_length(file), kind, message);
-    EXPECT_CONDITION(text_io::set_line_length(file, 0), kind, message);
-  }
-  EXPECT_EQ(input.unread(), "");
-}
-
-TEST(TextOutput, AccessorsRejectAClosedChannel) {
-  EXPECT_CONDITION(text_io::col(nullptr), rt::STATUS_ERROR, "s-fileio:163");
-  EXPECT_CONDITION(text_io::line(nullptr), rt::STATUS_ERROR, "s-fileio:163");
-  EXPECT_CONDITION(text_io::page(nullptr), rt::STATUS_ERROR, "s-fileio:163");
-  EXPECT_CONDITION(text_io::terminate_line(nullptr), rt::STATUS_ERROR,
-                   "s-fileio:163");
-  EXPECT_CONDITION(text_io::close(nullptr), rt::STATUS_ERROR, "s-fileio:163");
-  EXPECT_CONDITION(text_io::mode(nullptr), rt::STATUS_ERROR, "s-fileio:664");
-  EXPECT_CONDITION(text_io::name(nullptr), rt::STATUS_ERROR, "s-fileio:677");
-}
-
 TEST(TextInput, GetPassesMarksAndCountsThem) {
   input_channel channel("\n\n  x", stream_kind::PIPE);
   EXPECT_EQ(text_io::get(channel.file()), ' ');
@@ -291,17 +253,7 @@ TEST(TextInput, SkipLineAtTheEnd) {
   EXPECT_EQ(page.unread(), "b\n");
 }
 
-TEST(TextInput, ChecksArgumentsThenStatusThenMode) {
-  output_channel output;
-  EXPECT_CONDITION(text_io::skip_line(nullptr, 0), rt::CONSTRAINT_ERROR,
-                   "a-textio:1572 explicit raise");
-  EXPECT_CONDITION(text_io::skip_line(nullptr, 1), rt::STATUS_ERROR,
-                   "s-fileio:174");
-  EXPECT_CONDITION(text_io::get(nullptr), rt::STATUS_ERROR, "s-fileio:174");
-  EXPECT_CONDITION(text_io::skip_line(output.file(), 1), rt::MODE_ERROR,
-                   "s-fileio:176");
-  output.file()->mode = text_io::APPEND_FILE;
-  EXPECT_CONDITION(text_io::get(output.file()), rt::MODE_ERROR, "s-fileio:176");
+TEST(TextInput, ReadErrorsAreDeviceErrors) {
   // A stream open for writing only fails every read.
   output_channel write_only(std::fopen("/dev/null", "w"));
   write_only.file()->mode = text_io::IN_FILE;

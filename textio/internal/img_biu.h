@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace ostrand::integer_text_io::internal {
 
@@ -11,8 +12,8 @@ namespace ostrand::integer_text_io::internal {
 // and '#', right-aligned in `width`, with `sign` ('-', or '\0' for none)
 // directly before the base; returns the index after it.
 std::size_t set_image_based_unsigned(std::uint32_t value, std::uint32_t base,
-                                     int width, char* image, std::size_t index,
-                                     char sign = '\0');
+                                     int width, std::span<char> image,
+                                     std::size_t index, char sign = '\0');
 
 }  // namespace ostrand::integer_text_io::internal
 
