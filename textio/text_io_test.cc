@@ -74,6 +74,19 @@ TEST(TextOutput, WritePattern) {
                     "x", tail, "\n"}));
 }
 
+// The longest block put_line writes: the last 512 characters of the text,
+// its line mark and the page mark that ends a full page.
+TEST(TextOutput, LongLineEndingAPage) {
+  packet_channel channel;
+  text_io::set_page_length(channel.file(), 1);
+  channel.file()->line = 2;
+  text_io::put_line(channel.file(), std::string(600, 'x'));
+  EXPECT_EQ(channel.writes(),
+            (writes{std::string(88, 'x'), std::string(512, 'x') + "\n\f"}));
+  EXPECT_EQ(channel.file()->page, 2);
+  EXPECT_EQ(channel.file()->line, 1);
+}
+
 TEST(TextOutput, CountersFollowTheText) {
   output_channel channel;
   text_io::text_afcb* const file = channel.file();
