@@ -19,7 +19,10 @@ struct fault_condition {
 // Installs the fault handler for the rest of the process, so that a fault
 // anywhere after it ends with the report, never with a plain death or a
 // platform error dialog; also sets the platform's signals so that a write
-// to a closed pipe or past a file-size limit fails as DEVICE_ERROR.
+// to a closed pipe or past a file-size limit fails as DEVICE_ERROR. Raises
+// PROGRAM_ERROR "fault handler not installed" when the system refuses the
+// handler or those settings; a refused stack for reporting a stack
+// overflow is done without.
 void install_fault_handler();
 
 }  // namespace ostrand::rt

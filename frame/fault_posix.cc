@@ -127,18 +127,21 @@ __attribute__((no_sanitize("address", "undefined"))) void fault_handler(
 }
 
 // The stack is mapped, not static, so that its guard page is no hole in the
-// program's data. Should the mapping fail (an address-space limit), faults
-// are still handled on the main stack; only a stack overflow cannot be.
+// program's data. It is set up whole, its guard included, or not at all:
+// should the system refuse a step (an address-space limit, a sandbox that
+// filters the calls), faults are still handled on the main stack, and only
+// a stack overflow, which leaves no stack to handle it on, cannot be.
 void install_alternate_stack() {
-  void* const base =
-      mmap(nullptr, page_size + alternate_stack_size, PROT_READ | PROT_WRITE,
-           MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  constexpr std::size_t mapped = page_size + alternate_stack_size;
+  void* const base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (base == MAP_FAILED) return;
-  mprotect(base, page_size, PROT_NONE);
   stack_t stack{};
   stack.ss_sp = static_cast<char*>(base) + page_size;
   stack.ss_size = alternate_stack_size;
-  sigaltstack(&stack, nullptr);
+  if (mprotect(base, page_size, PROT_NONE) != 0 ||
+      sigaltstack(&stack, nullptr) != 0)
+    munmap(base, mapped);
 }
 
 }  // namespace
@@ -152,18 +155,23 @@ void install_fault_handler() {
   sigemptyset(&action.sa_mask);
   sigset_t faults;
   sigemptyset(&faults);
+  bool installed = true;
   for (const int signal : fault_signals) {
-    sigaction(signal, &action, nullptr);
+    installed = sigaction(signal, &action, nullptr) == 0 && installed;
     sigaddset(&faults, signal);
   }
   // A fault signal blocked by whoever started us would turn a fault into a
   // plain death by the signal.
-  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  installed = sigprocmask(SIG_UNBLOCK, &faults, nullptr) == 0 && installed;
 
   // A write to a closed pipe or past the file-size limit fails with an error
   // (DEVICE_ERROR) instead of killing the process.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  installed = signal(SIGPIPE, SIG_IGN) != SIG_ERR && installed;
+  installed = signal(SIGXFSZ, SIG_IGN) != SIG_ERR && installed;
+
+  // Without them a fault, or a write that fails, would end the process by a
+  // signal instead of with a report: the program does not start.
+  if (!installed) raise_exception(PROGRAM_ERROR, "fault handler not installed");
 }
 
 }  // namespace ostrand::rt

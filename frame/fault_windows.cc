@@ -144,11 +144,16 @@ void install_fault_handler() {
   // No error dialog and no error report window, whatever happens.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX |
                SEM_NOOPENFILEERRORBOX);
+  // The stack kept back for reporting an overflow: should Windows refuse
+  // it, faults are still reported, and only a stack overflow may not be.
   ULONG guarantee = stack_guarantee;
   SetThreadStackGuarantee(&guarantee);
   guard_kept_back_stack();
   program_thread = GetCurrentThreadId();
-  AddVectoredExceptionHandler(1, fault_handler);
+  // Without the handler a fault would end the process with Windows' own
+  // exception code instead of a report: the program does not start.
+  if (AddVectoredExceptionHandler(1, fault_handler) == nullptr)
+    raise_exception(PROGRAM_ERROR, "fault handler not installed");
 }
 
 }  // namespace ostrand::rt

@@ -43,8 +43,8 @@ void init_float() { std::fesetenv(FE_DFL_ENV); }
 
 void initialize() {
   init_float();
-  install_fault_handler();
   install_terminate_handler();
+  install_fault_handler();
 }
 
 void initialize_units() {
@@ -55,8 +55,8 @@ void initialize_units() {
 
 int run_main(int argc, char** argv, char** envp, void (*program)()) {
   record_arguments(argc, argv, envp);
-  initialize();
   try {
+    initialize();
     initialize_units();
     program();
     finalize_units();

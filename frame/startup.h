@@ -17,8 +17,9 @@ int run_main(int argc, char** argv, char** envp, void (*program)());
 void record_arguments(int argc, char** argv, char** envp);
 
 // Resets the floating-point unit (exceptions masked, rounding to nearest)
-// and installs the fault handler that turns processor faults into the
-// unhandled-error report.
+// and installs the terminate handler and the fault handler that turn
+// failures into the unhandled-error report; raises PROGRAM_ERROR when the
+// system refuses the fault handler.
 void initialize();
 void init_float();
 

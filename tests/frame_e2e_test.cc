@@ -1,5 +1,9 @@
 // Start-up, shutdown, the unhandled-error report and faults, run as real
 // processes: standard output, standard error and exit status, byte for byte.
+#include <sys/mman.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
@@ -169,6 +173,46 @@ TEST(Frame, MisalignedAccessIsReportedWhereItFaults) {
     run_processor_fault(misaligned, OSTRAND_CANNOT_MISALIGNED, {SIGBUS});
 }
 
+const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
+
+// A system that refuses part of the fault handler's set-up (a sandbox's
+// system-call filter): without the guard page, and so without the stack
+// kept for reporting a stack overflow, the program runs and reports other
+// faults as ever; without the handler itself it stops at start-up with a
+// report, since a fault could no longer end with one.
+TEST(Frame, WhatTheSystemRefusesOfTheFaultHandler) {
+  if (!OSTRAND_SYSCALL_FILTERS_APPLY)
+    GTEST_SKIP() << "the sanitizers, or the emulator running this build, make "
+                    "the system calls filtered here themselves";
+  using failing_call = run_options::failing_call;
+  const std::string complete = run_program(program, complete_input).out;
+  for (const failing_call& call :
+       {failing_call{SYS_mprotect, 2, PROT_NONE, ENOMEM},
+        failing_call{SYS_sigaltstack, {}, 0, ENOMEM}}) {
+    SCOPED_TRACE(call.number);
+    run_options options;
+    options.failing_syscall = call;
+    const run_result result = run_program(program, complete_input, options);
+    EXPECT_EQ(result.out, complete);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    options.arguments = {"wild-pointer"};
+    const run_result fault = run_program(probe, "", options);
+    EXPECT_EQ(fault.out, "abc\n");
+    EXPECT_EQ(fault.err,
+              "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n");
+    EXPECT_EQ(fault.status, 1);
+  }
+  run_options refused;
+  refused.failing_syscall = failing_call{SYS_rt_sigaction, 0, SIGSEGV, EINVAL};
+  const run_result result = run_program(program, complete_input, refused);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "\nraised PROGRAM_ERROR : fault handler not installed\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+}
+
 struct limit_case {
   const char* limit;
   bool runs;
@@ -217,8 +261,6 @@ TEST(Frame, FaultsAreReportedThoughTheirSignalsWereBlocked) {
   run_probe_cases(std::begin(cases), std::end(cases),
                   {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP});
 }
-
-const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
 
 // Standard output is unbuffered: a file holds every byte written, after a
 // normal end and after a report alike, exactly as a pipe receives them.

@@ -3,14 +3,20 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +64,49 @@ void exec_program(const std::string& path,
   _exit(127);
 }
 
+namespace {
+
+// Makes every call of one system call fail with its errno from here on,
+// across exec, with a seccomp filter: the call's number, then, if asked, the
+// low 32 bits of one argument.
+void fail_system_call(const run_options::failing_call& call) {
+  const auto number = static_cast<std::uint32_t>(call.number);
+  const sock_filter fail =
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO |
+                   (static_cast<std::uint32_t>(call.error) & SECCOMP_RET_DATA));
+  const sock_filter allow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+  const sock_filter load_number =
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
+  // No heap: the limits set before may leave none.
+  std::array<sock_filter, 6> program{};
+  std::size_t length = 0;
+  if (call.argument) {
+    const std::size_t low_half =
+        std::endian::native == std::endian::big ? 4 : 0;
+    const auto argument = static_cast<std::uint32_t>(
+        offsetof(seccomp_data, args) +
+        sizeof(std::uint64_t) * static_cast<std::size_t>(*call.argument) +
+        low_half);
+    program = {load_number,
+               BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 3),
+               BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument),
+               BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call.value, 0, 1),
+               fail,
+               allow};
+    length = 6;
+  } else {
+    program = {load_number, BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 1),
+               fail, allow};
+    length = 4;
+  }
+  sock_fprog filter{static_cast<unsigned short>(length), program.data()};
+  prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter);
+}
+
+}  // namespace
+
 // This process ignores SIGPIPE, and an ignored signal stays ignored across
 // exec: the program must meet the default action.
 void reset_process_state(const run_options& options) {
@@ -80,6 +129,7 @@ void reset_process_state(const run_options& options) {
   };
   set_limit(RLIMIT_FSIZE, options.file_size_limit);
   set_limit(RLIMIT_AS, options.address_space_limit);
+  if (options.failing_syscall) fail_system_call(*options.failing_syscall);
 }
 
 namespace {

@@ -40,6 +40,16 @@ struct run_options {
   std::optional<std::uint64_t> address_space_limit;  // bytes
   // Signals blocked in the child when the program starts, as if inherited.
   std::vector<int> blocked_signals;
+  // A system call that the child's every call of fails, as a sandbox's
+  // filter would make it fail: the call's number, and, when `argument` is
+  // not empty, only when that argument (its low 32 bits) is `value`.
+  struct failing_call {
+    long number;
+    std::optional<int> argument;
+    std::uint32_t value = 0;
+    int error = 0;  // the errno it fails with
+  };
+  std::optional<failing_call> failing_syscall;
 };
 
 struct run_result {
@@ -52,8 +62,8 @@ struct run_result {
 
 // Puts this process in the state a shell hands a program it starts: every
 // signal at its default action, none blocked but `options.blocked_signals`,
-// no core file, and the limits of `options`. Call it right before exec: the
-// limits may leave no heap.
+// no core file, and the limits and failing system call of `options`. Call it
+// right before exec: the limits may leave no heap.
 void reset_process_state(const run_options& options);
 
 // Replaces this process with the program, with `arguments` after its name;
