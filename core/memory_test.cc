@@ -91,6 +91,9 @@ TEST_F(capped_heap, BudgetMovesWithEveryBlock) {
   EXPECT_EQ(memory::available_memory, 14360u);
   void* const resized = memory::realloc(reservation, 20);
   EXPECT_EQ(memory::available_memory, 14360u);
+  void* const fresh = memory::realloc(nullptr, 20);  // a new block
+  EXPECT_EQ(memory::available_memory, 13360u);
+  memory::free(fresh);
   memory::free(resized);
 }
 

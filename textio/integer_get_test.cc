@@ -212,9 +212,10 @@ TEST(ScanInteger, ChecksTheTextItself) {
     std::size_t end;  // the scan position after the value
   };
   constexpr scan_case cases[] = {
-      {"  -12x", -12, true, 5}, {"+7", 7, true, 2},   {"", 0, false, 0},
-      {"  ", 0, false, 0},      {"x1", 0, false, 0},  {"+x", 0, false, 0},
-      {"-", 0, false, 0},       {"- 1", 0, false, 0},
+      {"  -12x", -12, true, 5}, {"+7", 7, true, 2},  {"12a", 12, true, 2},
+      {"9:", 9, true, 1},       {"", 0, false, 0},   {"  ", 0, false, 0},
+      {"x1", 0, false, 0},      {"+x", 0, false, 0}, {"-", 0, false, 0},
+      {"- 1", 0, false, 0},
   };
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.text);
