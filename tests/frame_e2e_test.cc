@@ -71,6 +71,8 @@ TEST(Frame, EveryRoadEndsAsItShould) {
       {"finalizer-fails-unhandled", "abc\n",
        "\nraised QOR.IO_EXCEPTIONS.DATA_ERROR : the first\n", 1},
       {"foreign", "abc\n", "\nraised PROGRAM_ERROR : boom\n", 1},
+      {"foreign-unknown", "abc\n",
+       "\nraised PROGRAM_ERROR : unknown C++ exception\n", 1},
       // Faults.
       {"stack-overflow", "abc\n",
        "\nraised STORAGE_ERROR : stack overflow (or erroneous memory "

@@ -69,6 +69,7 @@ void act() {
     rt::finalize_units();
   }
   if (action == "foreign") throw std::runtime_error("boom");
+  if (action == "foreign-unknown") throw 42;
   if (action == "library-check") {  // a bound the C++ library checks
     std::array<int, 2> pair{};
     volatile std::size_t index = pair.size();
