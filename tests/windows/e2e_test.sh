@@ -2,17 +2,27 @@
 # The Windows programs under Wine, end to end: standard output, standard
 # error and exit status compared byte for byte with what the C runtime's
 # text mode makes of them (each LF written reaches the file as CR LF).
-#   e2e_test.sh WINE_RUN OSTRAND_EXE PROBE_EXE
-# Ends with status 77, saying why, where Wine cannot run the programs.
+#   e2e_test.sh WINE_RUN OSTRAND_EXE PROBE_EXE CONTROL_EXE ARCH
+# Each fault the processor makes is checked against the control program
+# first (CONTROL_EXE, the same fault with nothing of the program around
+# it): where the platform does not raise the fault's own exception code, or
+# where qemu-user (under Wine's 32-bit loader) says it ended the program
+# itself, the case says nothing of the program, and is skipped with the
+# reason the folder arch/ARCH gives for it (windows_cannot_ACTION); a case
+# the folder does not name fails. Ends with
+# status 77, saying why, where Wine cannot run the programs at all.
 set -uo pipefail
-wine_run=$1 ostrand=$2 probe=$3
+wine_run=$1 ostrand=$2 probe=$3 control=$4 arch=$5
+arch_tool=$(dirname "$0")/../../tools/arch
 if reason=$("$wine_run" --unable "$ostrand"); then
   echo "skipped: $reason"
   exit 77
 fi
+"$wine_run" --emulated "$ostrand" &&
+  echo "32-bit programs run under qemu-i386 on this machine"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0 passed=0
+failures=0 passed=0 skipped=0
 
 crlf() { sed 's/$/\r/'; }
 
@@ -26,7 +36,7 @@ launch() {
   shift 2
   last_command=("$@")
   for attempt in 1 2 3 4; do
-    "$@" <"$input" >"$out" 2>"$work/err"
+    timeout 120 "$@" <"$input" >"$out" 2>"$work/err"
     status=$?
     "$wine_run" --not-started "$out" "$status" || return 0
     echo "Wine could not start $* (attempt $attempt); run again"
@@ -118,14 +128,41 @@ check "probe library-check" 1 "$status"
 probe_case cr-message 1 "CONSTRAINT_ERROR : ab"$'\n'"c"
 probe_case finalizer-fails-unhandled 1 \
   "QOR.IO_EXCEPTIONS.DATA_ERROR : the first"
-probe_case wild-pointer 1 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
-probe_case odd-address 1 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
-probe_case stack-like 1 \
+# fault_case ACTION CODE REPORT: a fault the processor makes, whose own
+# exception code is CODE. The emulator's artefacts: the control sees
+# another code, or qemu-user says it ended the program itself.
+fault_case() {
+  local action=$1 code=$2 report=$3 seen cannot artefact=''
+  cannot=$("$arch_tool" fact "$arch" "windows_cannot_${action//-/_}")
+  launch /dev/null "$work/control" "$wine_run" "$control" "$action"
+  seen=$(tr -d '\r' <"$work/control" | sed -n 's/^code //p')
+  if [ "$seen" != "$code" ]; then
+    artefact="the control saw ${seen:-no exception}, not $code"
+  else
+    launch /dev/null "$work/out" "$wine_run" "$probe" "$action"
+    grep -q '^qemu: uncaught target signal' "$work/err" &&
+      artefact="qemu-user ended the program: $(head -n 1 "$work/err")"
+  fi
+  if [ -z "$artefact" ]; then
+    [ -z "$cannot" ] || echo "expected skip not needed: $action was" \
+      "reported as it is, although arch/$arch says: $cannot"
+    probe_case "$action" 1 "$report"
+  elif [ -n "$cannot" ]; then
+    skipped=$((skipped + 1))
+    echo "skipped: probe $action: $cannot ($artefact)"
+  else
+    failures=$((failures + 1))
+    echo "FAILED: probe $action: $artefact, and arch/$arch names no reason"
+  fi
+}
+fault_case wild-pointer c0000005 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
+fault_case odd-address c0000005 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
+fault_case stack-like c0000005 \
   "STORAGE_ERROR : stack overflow (or erroneous memory access)"
-probe_case stack-overflow 1 "STORAGE_ERROR : EXCEPTION_STACK_OVERFLOW"
-probe_case divide 1 "CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO"
-probe_case privileged 1 "PROGRAM_ERROR : EXCEPTION_PRIV_INSTRUCTION"
-probe_case single-step 1 "PROGRAM_ERROR : EXCEPTION_SINGLE_STEP"
+fault_case stack-overflow c00000fd "STORAGE_ERROR : EXCEPTION_STACK_OVERFLOW"
+fault_case divide c0000094 "CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO"
+fault_case privileged c0000096 "PROGRAM_ERROR : EXCEPTION_PRIV_INSTRUCTION"
+fault_case single-step 80000004 "PROGRAM_ERROR : EXCEPTION_SINGLE_STEP"
 probe_case raise-array-bounds 1 \
   "CONSTRAINT_ERROR : EXCEPTION_ARRAY_BOUNDS_EXCEEDED"
 probe_case raise-misaligned 1 \
@@ -138,5 +175,5 @@ probe_case raise-noncontinuable 1 \
 probe_case raise-stack-overflow 1 "STORAGE_ERROR : EXCEPTION_STACK_OVERFLOW"
 probe_case raise-other 1 "PROGRAM_ERROR : unhandled signal"
 
-echo "$passed passed, $failures failed"
+echo "$passed passed, $skipped skipped, $failures failed"
 [ $failures = 0 ]
