@@ -199,26 +199,28 @@ class current_channels {
   text_afcb* out_;
 };
 
-TEST(Checks, EachOperationRejectsWhatItCannotActOn) {
-  for (const check_case& c : check_cases) {
-    SCOPED_TRACE(c.operation);
-    input_channel input("7\n", stream_kind::PIPE);
-    output_channel output;
-    text_afcb* file = nullptr;
-    if (c.state == INPUT) file = input.file();
-    if (c.state == OUTPUT || c.state == APPEND) file = output.file();
-    if (c.state == APPEND) file->mode = text_io::APPEND_FILE;
-    {
-      const current_channels current(file);
-      EXPECT_CONDITION(c.call(file), *c.kind, c.message);
-    }
-    EXPECT_EQ(input.unread(), "7\n");
-    EXPECT_EQ(output.written(), "");
-    if (file != nullptr) {
-      EXPECT_EQ(file->col, 1);
-      EXPECT_EQ(file->line, 1);
-    }
+void expect_rejected(const check_case& c) {
+  SCOPED_TRACE(c.operation);
+  input_channel input("7\n", stream_kind::PIPE);
+  output_channel output;
+  text_afcb* file = nullptr;
+  if (c.state == INPUT) file = input.file();
+  if (c.state == OUTPUT || c.state == APPEND) file = output.file();
+  if (c.state == APPEND) file->mode = text_io::APPEND_FILE;
+  {
+    const current_channels current(file);
+    EXPECT_CONDITION(c.call(file), *c.kind, c.message);
   }
+  EXPECT_EQ(input.unread(), "7\n");
+  EXPECT_EQ(output.written(), "");
+  if (file != nullptr) {
+    EXPECT_EQ(file->col, 1);
+    EXPECT_EQ(file->line, 1);
+  }
+}
+
+TEST(Checks, EachOperationRejectsWhatItCannotActOn) {
+  for (const check_case& c : check_cases) expect_rejected(c);
 }
 
 }  // namespace

@@ -201,33 +201,36 @@ TEST(IntegerGet, ReadErrorWhileLoadingIsADeviceError) {
   EXPECT_EQ(channel.file()->col, 4);  // the blank and the loaded digits
 }
 
+struct scan_case {
+  std::string_view text;
+  std::int32_t value;  // when it converts
+  bool converts;
+  std::size_t end;  // the scan position after the value
+};
+
+void expect_scan(const scan_case& c) {
+  SCOPED_TRACE(c.text);
+  std::size_t pos = 0;
+  if (!c.converts) {
+    EXPECT_CONDITION(integer_text_io::internal::scan_integer(c.text, pos),
+                     rt::CONSTRAINT_ERROR, "bad input for integer value");
+    return;
+  }
+  EXPECT_EQ(integer_text_io::internal::scan_integer(c.text, pos), c.value);
+  EXPECT_EQ(pos, c.end);
+}
+
 // The conversion checks the text itself, also where the loader never hands
 // it such a text: leading spaces are passed over, a sign needs a digit after
-// it.
+// it, a decimal run stops at a letter.
 TEST(ScanInteger, ChecksTheTextItself) {
-  struct scan_case {
-    std::string_view text;
-    std::int32_t value;  // when it converts
-    bool converts;
-    std::size_t end;  // the scan position after the value
-  };
   constexpr scan_case cases[] = {
       {"  -12x", -12, true, 5}, {"+7", 7, true, 2},  {"12a", 12, true, 2},
       {"9:", 9, true, 1},       {"", 0, false, 0},   {"  ", 0, false, 0},
       {"x1", 0, false, 0},      {"+x", 0, false, 0}, {"-", 0, false, 0},
       {"- 1", 0, false, 0},
   };
-  for (const scan_case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::size_t pos = 0;
-    if (c.converts) {
-      EXPECT_EQ(integer_text_io::internal::scan_integer(c.text, pos), c.value);
-      EXPECT_EQ(pos, c.end);
-    } else {
-      EXPECT_CONDITION(integer_text_io::internal::scan_integer(c.text, pos),
-                       rt::CONSTRAINT_ERROR, "bad input for integer value");
-    }
-  }
+  for (const scan_case& c : cases) expect_scan(c);
 }
 
 TEST(IntegerGet, WidthReadsAFieldOfTheLine) {

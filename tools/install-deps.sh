@@ -42,20 +42,22 @@ clang() {
   need libclang-rt-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a'
 }
 # A Windows preset: its MinGW-w64 cross compiler, Wine to run what it
-# builds (a 32-bit program under Wine's 32-bit half, from the i386
-# architecture, with the preloader that runs it under qemu-user where the
-# machine runs no 32-bit code), GoogleTest's sources to build the tests.
+# builds (a program for another processor under Wine's half for it, from
+# that Debian architecture, with the preloader that runs it under
+# qemu-user where the machine runs no code of it), GoogleTest's sources to
+# build the tests.
 windows() {
-  local triplet cpu
-  triplet=$(tools/arch fact "$(tools/arch windows-arch "$1")" windows_triplet)
+  local arch triplet cpu
+  arch=$(tools/arch windows-arch "$1")
+  triplet=$(tools/arch fact "$arch" windows_triplet)
   cpu=${triplet%%-*}
   need "g++-mingw-w64-${cpu//_/-}-posix" command -v "$triplet-g++-posix"
   need wine command -v wine
   need wine64 test -x /usr/lib/wine/wine64
-  if [ "$cpu" = i686 ]; then
-    need wine32:i386 test -e /usr/lib/wine/wine
-    need wine32-preloader:i386 test -e /usr/lib/wine/wine-preloader
-    need qemu-user command -v qemu-i386
+  if [ "$arch" != "$host" ]; then
+    need "wine32:$arch" test -e /usr/lib/wine/wine
+    need "wine32-preloader:$arch" test -e /usr/lib/wine/wine-preloader
+    need qemu-user command -v "$(tools/arch fact "$arch" qemu)"
   fi
   need googletest test -e /usr/src/googletest/CMakeLists.txt
 }
@@ -122,10 +124,11 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 echo "installing: $what"
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-  dpkg --print-foreign-architectures | grep -qx i386 ||
-    dpkg --add-architecture i386
-fi
+# Packages of another architecture (Wine's other half) need it added.
+for foreign in $(printf '%s\n' "${missing[@]}" | sed -n 's/^.*://p' | sort -u); do
+  dpkg --print-foreign-architectures | grep -qxF "$foreign" ||
+    dpkg --add-architecture "$foreign"
+done
 apt-get update -qq
 export DEBIAN_FRONTEND=noninteractive
 if [ $build_deps = yes ]; then

@@ -13,7 +13,7 @@
 # tarball, the .deb files, the .buildinfo and .changes files land in
 # build/packages, with a log of each step. Says what it does, and shows the
 # log of a step that fails.
-#   packages.sh [--no-check] ARCH...     e.g. packages.sh amd64 arm64
+#   packages.sh [--no-check] ARCH...     each ARCH a folder of arch/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -10,7 +10,7 @@
 # the folder of their build by design and are left out. Where two files
 # differ, diffoscope shows how.
 #   reproducible.sh ARCH... [-- WINDOWS_PRESET...]
-#   e.g. reproducible.sh amd64 arm64 -- windows windows32
+#     each ARCH a folder of arch/
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 arches=()

@@ -2,11 +2,11 @@
 # clang-tidy with the checks of .clang-tidy over every tracked C++ source,
 # and clang's static analyzer over the program's own, two processes at a
 # time: the host pass with the compile commands of build/clang, the Windows
-# pass (the *_windows.cc files and the sources that include the platform
-# header, so that its Windows twin is read too) with those of build/windows
-# and the cross compiler's C++ headers, then the files of one processor only
-# (in arch/) with the compile commands of a cross build that compiles them. Prints
-# what it finds and nothing else; fails when it finds anything, and when a
+# pass (what only Windows compiles, and the sources that include the
+# platform header, so that its Windows twin is read too) with those of
+# build/windows and the cross compiler's C++ headers, then the files of one
+# processor only (in arch/) with the compile commands of a cross build that
+# compiles them. Prints what it finds and nothing else; fails when it finds anything, and when a
 # tracked source is in no pass or a tracked header was read by no pass or
 # lies outside the header filter, since clang-tidy would then never report
 # what is wrong in it.
@@ -68,16 +68,19 @@ gcc_commands=(--extra-arg=-Wno-unknown-warning-option
 status=0
 git ls-files '*.cc' | grep -Fxf <(compiled build/clang) |
   grep -v '_windows\.cc$' >"$work/host.list"
-cxx=$(find /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include -maxdepth 1 \
-  -name c++ | sort | head -n 1)
+triplet=$(tools/arch fact "$(tools/arch windows-arch windows)" windows_triplet)
+cxx=$(find /usr/lib/gcc/"$triplet"/*-posix/include -maxdepth 1 -name c++ |
+  sort | head -n 1)
+# The Windows pass: what only Windows compiles, and what includes the
+# platform header.
 {
-  git ls-files '*_windows.cc'
+  git ls-files '*.cc' | grep -vxFf <(compiled build/clang)
   git grep -l '#include "platform_io.h"' -- '*.cc'
-} | grep -Fxf <(compiled build/windows) >"$work/windows.list"
+} | grep -Fxf <(compiled build/windows) | sort -u >"$work/windows.list"
 
 tidy build/clang <"$work/host.list" || status=1
 tidy build/windows "${gcc_commands[@]}" --extra-arg=-isystem"$cxx" \
-  --extra-arg=-isystem"$cxx/x86_64-w64-mingw32" <"$work/windows.list" ||
+  --extra-arg=-isystem"$cxx/$triplet" <"$work/windows.list" ||
   status=1
 
 # The processor files of the cross builds; clang does not know every flag
@@ -85,7 +88,7 @@ tidy build/windows "${gcc_commands[@]}" --extra-arg=-isystem"$cxx" \
 sort -u "$work/host.list" "$work/windows.list" >"$work/analysed"
 for build in build/*/; do
   build=${build%/}
-  case $build in build/clang | build/windows | build/default) continue ;; esac
+  case $build in build/clang | build/windows* | build/default) continue ;; esac
   [ -f "$build/compile_commands.json" ] || continue
   git ls-files '*.cc' | grep -Fxf <(compiled "$build") |
     grep -vxFf "$work/analysed" >"$work/cross.list" || continue

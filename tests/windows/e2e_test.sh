@@ -19,7 +19,7 @@ if reason=$("$wine_run" --unable "$ostrand"); then
   exit 77
 fi
 "$wine_run" --emulated "$ostrand" &&
-  echo "32-bit programs run under qemu-i386 on this machine"
+  echo "the programs run under qemu-user on this machine"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0 passed=0 skipped=0

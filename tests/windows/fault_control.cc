@@ -14,12 +14,11 @@ namespace {
 
 LONG CALLBACK print_code(EXCEPTION_POINTERS* pointers) {
   char line[32];
-  const int length =
-      std::snprintf(line, sizeof line, "code %08lx\n",
-                    pointers->ExceptionRecord->ExceptionCode);
+  const int length = std::snprintf(line, sizeof line, "code %08lx\n",
+                                   pointers->ExceptionRecord->ExceptionCode);
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line,
-            static_cast<DWORD>(length), &written, nullptr);
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length),
+            &written, nullptr);
   ExitProcess(0);
 }
 
