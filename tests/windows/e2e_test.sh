@@ -78,6 +78,27 @@ diagnose() {
 "$(dirname "$0")/../cases/run.sh" --windows --wine "$wine_run" \
   "$wine_run" "$ostrand" || failures=$((failures + 1))
 
+# Every tenth of the dialogue fuzzer's saved inputs (a run costs up to a
+# second under emulation): each run ends with the closing line and status 0,
+# or with a well-formed report and status 1.
+reports='QOR.IO_EXCEPTIONS.(DATA_ERROR : (a-tiinio:89 instantiated at a-inteio:18|a-tigeau:59)|END_ERROR : a-textio:(409|1596))'
+mapfile -t saved < <(find "$(dirname "$0")/../../fuzz/corpus/dialogue" \
+  -type f | sort | awk 'NR % 10 == 1')
+for input in "${saved[@]}"; do
+  launch "$input" "$work/out" "$wine_run" "$ostrand"
+  if { [ "$status" = 0 ] && [ ! -s "$work/err" ] &&
+    [ "$(tail -n 1 "$work/out")" = $'This program has ended successfully.\r' ]; } ||
+    { [ "$status" = 1 ] &&
+      [ "$(tr -d '\r' <"$work/err" | sed -n 2p)" != "" ] &&
+      tr -d '\r' <"$work/err" | sed -n 2p | grep -qxE "raised $reports"; }; then
+    passed=$((passed + 1))
+  else
+    failures=$((failures + 1))
+    echo "FAILED: saved fuzz input ${input##*/} (status $status):"
+    od -c "$work/err" | head -n 5
+  fi
+done
+
 complete=$(dirname "$0")/../cases/complete
 
 # Output that cannot be written, and the heap cap. What Wine says when it
