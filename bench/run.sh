@@ -10,7 +10,7 @@
 #   syscalls      every system call, start-up included (strace -f)
 #   writes        write calls on standard output; any other write counts too
 #   reads         reads of standard input
-#   peak KiB      maximum resident set (/usr/bin/time)
+#   peak KiB      maximum resident set (/usr/bin/time), median of 9 runs
 #   size          bytes of the stripped executable
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,10 +60,16 @@ syscalls() {
     "$(grep -c 'read(0,' "$trace")"
 }
 
+# The resident set of one run moves by up to a tenth with where the address
+# space randomisation puts the stack and the heap, so the median of nine
+# runs is shown.
 peak() {
-  feed "$2" "$3" /usr/bin/time -f '%M' -o "$work/time" "$1" >/dev/null 2>&1 \
-    || true
-  cat "$work/time"
+  local run
+  for run in 1 2 3 4 5 6 7 8 9; do
+    feed "$2" "$3" /usr/bin/time -f '%M' -o "$work/time" "$1" >/dev/null \
+      2>&1 || true
+    cat "$work/time"
+  done | sort -n | sed -n 5p
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b == 0 ? 0 : a / b) }'; }
