@@ -3,10 +3,9 @@
 # the benchmarks or the frame probe), each with the compile command of a
 # build that compiles it: build/clang, then the Windows builds (every
 # source again, with the Windows side of the platform header) and the cross
-# builds for the files of their processor alone. Prints
-# what it finds and nothing else; fails when it finds anything. A finding
-# that is no fault is suppressed where it stands, with its reason
-# (cppcheck-suppress).
+# builds for the files of their processor alone. Prints what it finds and
+# nothing else; fails when it finds anything. A finding that is no fault is
+# suppressed where it stands, with its reason (cppcheck-suppress).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)

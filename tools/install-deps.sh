@@ -48,7 +48,7 @@ clang() {
 # build the tests.
 windows() {
   local arch triplet cpu
-  arch=$(tools/arch windows-arch "$1")
+  arch=$(tools/arch find windows_preset "$1")
   triplet=$(tools/arch fact "$arch" windows_triplet)
   cpu=${triplet%%-*}
   need "g++-mingw-w64-${cpu//_/-}-posix" command -v "$triplet-g++-posix"

@@ -6,10 +6,10 @@
 # platform header, so that its Windows twin is read too) with those of
 # build/windows and the cross compiler's C++ headers, then the files of one
 # processor only (in arch/) with the compile commands of a cross build that
-# compiles them. Prints what it finds and nothing else; fails when it finds anything, and when a
-# tracked source is in no pass or a tracked header was read by no pass or
-# lies outside the header filter, since clang-tidy would then never report
-# what is wrong in it.
+# compiles them. Prints what it finds and nothing else; fails when it finds
+# anything, and when a tracked source is in no pass or a tracked header was
+# read by no pass or lies outside the header filter, since clang-tidy would
+# then never report what is wrong in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -68,7 +68,7 @@ gcc_commands=(--extra-arg=-Wno-unknown-warning-option
 status=0
 git ls-files '*.cc' | grep -Fxf <(compiled build/clang) |
   grep -v '_windows\.cc$' >"$work/host.list"
-triplet=$(tools/arch fact "$(tools/arch windows-arch windows)" windows_triplet)
+triplet=$(tools/arch fact "$(tools/arch find windows_preset windows)" windows_triplet)
 cxx=$(find /usr/lib/gcc/"$triplet"/*-posix/include -maxdepth 1 -name c++ |
   sort | head -n 1)
 # The Windows pass: what only Windows compiles, and what includes the

@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=$1
 build=build/$preset
-arch=$(tools/arch windows-arch "$preset")
+arch=$(tools/arch find windows_preset "$preset")
 version=$(dpkg-parsechangelog -SVersion)
 folder=ostrand-$version-windows-$(tools/arch fact "$arch" windows_name)
 cmake --preset "$preset" >/dev/null

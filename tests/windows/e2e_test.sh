@@ -9,8 +9,8 @@
 # where qemu-user (under Wine's 32-bit loader) says it ended the program
 # itself, the case says nothing of the program, and is skipped with the
 # reason the folder arch/ARCH gives for it (windows_cannot_ACTION); a case
-# the folder does not name fails. Ends with
-# status 77, saying why, where Wine cannot run the programs at all.
+# the folder does not name fails. Ends with status 77, saying why, where
+# Wine cannot run the programs at all.
 set -uo pipefail
 wine_run=$1 ostrand=$2 probe=$3 control=$4 arch=$5
 arch_tool=$(dirname "$0")/../../tools/arch
@@ -89,7 +89,6 @@ for input in "${saved[@]}"; do
   if { [ "$status" = 0 ] && [ ! -s "$work/err" ] &&
     [ "$(tail -n 1 "$work/out")" = $'This program has ended successfully.\r' ]; } ||
     { [ "$status" = 1 ] &&
-      [ "$(tr -d '\r' <"$work/err" | sed -n 2p)" != "" ] &&
       tr -d '\r' <"$work/err" | sed -n 2p | grep -qxE "raised $reports"; }; then
     passed=$((passed + 1))
   else
