@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -46,8 +47,6 @@ std::string report(const std::string& name, const std::string& message) {
   return "\nraised " + name + " : " + message + "\n";
 }
 
-const std::string data_error = report(
-    "QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tiinio:89 instantiated at a-inteio:18");
 const std::string end_error =
     report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:409");
 
@@ -64,13 +63,17 @@ struct dialogue_case {
   std::string in;
   std::string out;
   std::string err;
+  std::vector<std::string> environment;  // NAME=VALUE, from NAME.env
 };
 
 dialogue_case read_case(const std::filesystem::path& in) {
   std::filesystem::path path = in;
-  dialogue_case c{in.stem().string(), read_file(path), "", ""};
+  dialogue_case c{in.stem().string(), read_file(path), "", "", {}};
   c.out = read_file(path.replace_extension(".out"));
   c.err = read_file(path.replace_extension(".err"));
+  std::ifstream variables(path.replace_extension(".env"));
+  for (std::string line; std::getline(variables, line);)
+    c.environment.push_back(line);
   return c;
 }
 
@@ -104,6 +107,7 @@ TEST(Dialogue, EachCaseGivesItsExactRun) {
          {input_kind::REGULAR_FILE, input_kind::PIPE}) {
       run_options options;
       options.input = input;
+      options.environment = c.environment;
       expect_run(run_program(program, c.in, options), c.out, c.err,
                  c.err.empty() ? 0 : 1);
     }
@@ -121,10 +125,13 @@ TEST(Dialogue, EachLineFieldAndLoneLineMarkIsOneWrite) {
   run_options options;
   options.output = output_kind::PACKETS;
   const run_result result = run_program(program, complete.in, options);
-  std::vector<std::string> expected = {
-      "This program will ask the user to input 7 values.\n",
-      "After each value is read, the program will sort them in.\n",
-      "ascending order and display the list.\n", "\n"};
+  // The banner's lines, one write each.
+  std::vector<std::string> expected;
+  for (std::string_view rest = banner; !rest.empty();) {
+    const std::size_t end = rest.find('\n') + 1;
+    expected.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end);
+  }
   const std::vector<int> entries = {5, 8, 3, -12, 5, 2147483647, -2147483648};
   std::vector<int> sorted;
   for (const int entry : entries) {
@@ -188,8 +195,7 @@ TEST(Dialogue, LongInputWithEntriesFarApart) {
 }
 
 TEST(Dialogue, FailedOutputIsADeviceError) {
-  const std::string err =
-      report("QOR.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:1083");
+  const std::string err = read_file(DIALOGUE_CASES_PATH "/complete.full");
   for (const output_kind output :
        {output_kind::DEV_FULL, output_kind::CLOSED, output_kind::BROKEN_PIPE}) {
     SCOPED_TRACE(static_cast<int>(output));
@@ -209,39 +215,6 @@ TEST(Dialogue, UnreadableInputIsADeviceError) {
     expect_run(run_program(program, "", options), std::string(banner) + prompt,
                err, 1);
   }
-}
-
-// The dialogue fuzzer's saved inputs, through the real program: each run
-// ends with the closing line and status 0, or with a well-formed report
-// and status 1.
-TEST(Dialogue, SavedFuzzInputsEndCleanly) {
-  const std::string reports[] = {
-      data_error,
-      report("QOR.IO_EXCEPTIONS.DATA_ERROR", "a-tigeau:59"),
-      end_error,
-      report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:1596"),
-  };
-  int runs = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(DIALOGUE_CORPUS_PATH)) {
-    const std::string input = read_file(entry.path());
-    SCOPED_TRACE(entry.path().string());
-    const run_result result = run_program(program, input);
-    ++runs;
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_TRUE(result.out.starts_with(banner));
-    if (result.status == 0) {
-      EXPECT_EQ(result.err, "");
-      EXPECT_TRUE(result.out.ends_with(closing));
-    } else {
-      EXPECT_EQ(result.status, 1);
-      EXPECT_NE(std::find(std::begin(reports), std::end(reports), result.err),
-                std::end(reports))
-          << result.err;
-      EXPECT_TRUE(result.out.ends_with("\n"));
-    }
-  }
-  EXPECT_GT(runs, 0);
 }
 
 }  // namespace

@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
 # Proves from the built files themselves the protections a program carries,
 # read with readelf and objdump (hardening-check misreads a static PIE).
-#   hardening_test.sh ELF PROGRAM OBJDUMP [OPTION...] [OBJECT...]
-#     a Linux program with read-only relocations (GNU_RELRO) and a stack
-#     that is not executable (GNU_STACK without E); and, as the processor's
-#     folder in arch/ says:
-#       --static-pie   a position-independent executable (type DYN with the
-#                      PIE flag) bound at once (BIND_NOW); without it, an
-#                      executable with no dynamic section, so that nothing
-#                      is bound late
-#       --relr         its relative relocations packed
-#       --note NOTE    every OBJECT of its own carrying the processor's
-#                      control-flow property NOTE, as readelf -n names it
-#   hardening_test.sh PE PROGRAM OBJDUMP [OPTION...]
-#     a Windows program with each DllCharacteristics flag named by
-#       --characteristics "FLAG..."   (DYNAMIC_BASE, NX_COMPAT, ...)
+#   hardening_test.sh ELF|PE PROGRAM OBJDUMP ARCH [--build DIR] [OBJECT...]
+#     ELF: a Linux program with read-only relocations (GNU_RELRO) and a
+#     stack that is not executable (GNU_STACK without E); and, as the
+#     processor's folder arch/ARCH says:
+#       static_pie=yes     a position-independent executable (type DYN with
+#                          the PIE flag) bound at once (BIND_NOW); without
+#                          it, an executable with no dynamic section, so
+#                          that nothing is bound late
+#       relr=yes           its relative relocations packed
+#       control_flow_note  carried by every OBJECT of its own, as readelf
+#                          -n names it
+#     PE: a Windows program with each DllCharacteristics flag that
+#     windows_characteristics in arch/ARCH names (DYNAMIC_BASE, ...).
 # Either way:
 #       --build DIR    every object of the build in DIR, the tests' included,
 #                      was compiled with the protections the build records
@@ -25,20 +24,16 @@
 # has no names left to show them, is proven by the unstripped one of its
 # build.
 set -uo pipefail
-kind=$1 program=$2 objdump=$3
-shift 3
-static_pie=no relr=no note='' characteristics='' build=''
-while [ $# -gt 0 ]; do
-  case $1 in
-  --static-pie) static_pie=yes ;;
-  --relr) relr=yes ;;
-  --note) note=$2 && shift ;;
-  --characteristics) characteristics=$2 && shift ;;
-  --build) build=$2 && shift ;;
-  *) break ;;
-  esac
-  shift
-done
+kind=$1 program=$2 objdump=$3 arch=$4
+shift 4
+fact() { "$(dirname "$0")/../tools/arch" fact "$arch" "$1"; }
+static_pie=$(fact static_pie) relr=$(fact relr)
+note=$(fact control_flow_note) characteristics=$(fact windows_characteristics)
+build=''
+if [ "${1-}" = --build ]; then
+  build=$2
+  shift 2
+fi
 objects=("$@")
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }

@@ -101,13 +101,7 @@ large_files() {
 # program has, from its headers and from its objects and compile commands in
 # TREE.
 protections() {
-  local arch=$1 program=$2 tree=$3 note objdump=objdump options=()
-  local objects=()
-  options=(--build "$tree")
-  [ "$(tools_arch fact "$arch" static_pie)" = yes ] && options+=(--static-pie)
-  [ "$(tools_arch fact "$arch" relr)" = yes ] && options+=(--relr)
-  note=$(tools_arch fact "$arch" control_flow_note)
-  [ -z "$note" ] || options+=(--note "$note")
+  local arch=$1 program=$2 tree=$3 objdump=objdump objects=()
   [ "$arch" = "$(dpkg --print-architecture)" ] ||
     objdump=$(tools_arch fact "$arch" gnu_type)-objdump
   mapfile -t objects < <(find "$tree" -name '*.o' -path '*/CMakeFiles/*' \
@@ -115,8 +109,8 @@ protections() {
     -o -path '*/dialogue.dir/*' -o -path '*/textio.dir/*' \
     -o -path '*/core.dir/*' \) | sort)
   [ ${#objects[@]} -gt 0 ] || fail "$arch: no objects in $tree"
-  "$here/hardening_test.sh" ELF "$program" "$objdump" "${options[@]}" \
-    "${objects[@]}" || fail "$arch: protections"
+  "$here/hardening_test.sh" ELF "$program" "$objdump" "$arch" \
+    --build "$tree" "${objects[@]}" || fail "$arch: protections"
 }
 
 # symbols ARCH PROGRAM ROOT SOURCE: gdb finds the program's names in the

@@ -43,9 +43,7 @@ clang() {
 }
 # A Windows preset: its MinGW-w64 cross compiler, Wine to run what it
 # builds (a program for another processor under Wine's half for it, from
-# that Debian architecture, with the preloader that runs it under
-# qemu-user where the machine runs no code of it), GoogleTest's sources to
-# build the tests.
+# that Debian architecture), GoogleTest's sources to build the tests.
 windows() {
   local arch triplet cpu
   arch=$(tools/arch find windows_preset "$1")
@@ -56,8 +54,6 @@ windows() {
   need wine64 test -x /usr/lib/wine/wine64
   if [ "$arch" != "$host" ]; then
     need "wine32:$arch" test -e /usr/lib/wine/wine
-    need "wine32-preloader:$arch" test -e /usr/lib/wine/wine-preloader
-    need qemu-user command -v "$(tools/arch fact "$arch" qemu)"
   fi
   need googletest test -e /usr/src/googletest/CMakeLists.txt
 }

@@ -3,28 +3,31 @@
 # a file and through a pipe, and compares standard output and standard
 # error byte for byte; the status must be 0 where standard error is empty
 # and 1 where it holds the report. A case is NAME.in, NAME.out and NAME.err
-# here (every platform) or in posix/ or windows/ (that platform alone).
-# Windows programs write each line end as CR LF (their C runtime's text
+# here (every platform) or in posix/ or windows/ (that platform alone), and
+# NAME.env where its run has variables set (a NAME=VALUE a line);
+# complete.full is what the complete case writes to standard error when its
+# standard output is a full device. Windows programs write each line end as CR LF (their C runtime's text
 # mode), so their expected bytes are the files' with CR before each LF.
-#   run.sh [--windows] [--wine WINE_RUN] PROGRAM...
+#   run.sh [--windows] [--saved EVERY] PROGRAM...
 #     PROGRAM...   the command that runs the program (its emulator first)
-#     WINE_RUN     tools/wine-run, when the program runs under Wine: a run
-#                  that Wine never started (wine-run --not-started says so)
-#                  is made again, at most three times more
+#     EVERY        runs, in place of the cases, every EVERYth of the
+#                  dialogue fuzzer's saved inputs, each of which must end
+#                  as some case ends: with the banner first and the
+#                  closing line last and status 0, or with a case's report
+#                  and status 1
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-platform=posix wine_run=
+# shellcheck source=tests/cases/compare.sh
+. "$here/compare.sh"
+platform=posix every=0
 while [ $# -gt 0 ]; do
   case $1 in
   --windows) platform=windows ;;
-  --wine) wine_run=$2 && shift ;;
+  --saved) every=$2 && shift ;;
   *) break ;;
   esac
   shift
 done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0 failures=0
 
 # expected FILE: the bytes the program must write, as this platform writes
 # them.
@@ -35,45 +38,61 @@ expected() {
 # launch INPUT HOW COMMAND...: one run, its input as a file (HOW=file) or
 # through a pipe (HOW=pipe), into $work/out and $work/err; sets $status.
 launch() {
-  local input=$1 how=$2 attempt
+  local input=$1 how=$2
   shift 2
-  for attempt in 1 2 3 4; do
-    if [ "$how" = pipe ]; then
-      # shellcheck disable=SC2002  # the input must arrive through a pipe
-      cat "$input" | "$@" >"$work/out" 2>"$work/err"
-    else
-      "$@" <"$input" >"$work/out" 2>"$work/err"
-    fi
-    status=$?
-    [ -n "$wine_run" ] &&
-      "$wine_run" --not-started "$work/out" "$status" || return 0
-    echo "the program was not started (attempt $attempt): run again"
-  done
+  if [ "$how" = pipe ]; then
+    # shellcheck disable=SC2002  # the input must arrive through a pipe
+    cat "$input" | "$@" >"$work/out" 2>"$work/err"
+  else
+    "$@" <"$input" >"$work/out" 2>"$work/err"
+  fi
+  status=$?
 }
 
-for input in "$here"/*.in "$here/$platform"/*.in; do
+[ "$every" != 0 ] || for input in "$here"/*.in "$here/$platform"/*.in; do
   case=${input%.in}
   expected "$case.out" >"$work/want_out"
   expected "$case.err" >"$work/want_err"
   want_status=0
   [ -s "$case.err" ] && want_status=1
+  variables=()
+  [ ! -f "$case.env" ] || mapfile -t variables <"$case.env"
   for how in file pipe; do
-    launch "$input" $how "$@"
-    if cmp -s "$work/out" "$work/want_out" &&
-      cmp -s "$work/err" "$work/want_err" && [ "$status" = $want_status ]; then
-      passed=$((passed + 1))
-      continue
-    fi
-    failures=$((failures + 1))
-    echo "FAILED: ${case#"$here"/}, input from a $how (status $status," \
-      "wanted $want_status)"
-    echo "--- standard output, got then wanted:"
-    od -c "$work/out" | tail -n 4
-    od -c "$work/want_out" | tail -n 4
-    echo "--- standard error, got then wanted:"
-    od -c "$work/err"
-    od -c "$work/want_err"
+    launch "$input" $how env "${variables[@]}" "$@"
+    compare "${case#"$here"/}, input from a $how" $want_status
   done
 done
+
+# ends_as_a_case: whether the run in $work ended as some case ends.
+ends_as_a_case() {
+  local report
+  head -n 4 "$work/out" | cmp -s - "$work/banner" || return 1
+  if [ "$status" = 0 ]; then
+    [ ! -s "$work/err" ] && tail -n 1 "$work/out" | cmp -s - "$work/closing"
+    return
+  fi
+  [ "$status" = 1 ] && [ -z "$(tail -c 1 "$work/out")" ] || return 1
+  for report in "$here"/*.err "$here/$platform"/*.err; do
+    [ -s "$report" ] && expected "$report" | cmp -s - "$work/err" && return 0
+  done
+  return 1
+}
+
+if [ "$every" != 0 ]; then
+  expected "$here/complete.out" | head -n 4 >"$work/banner"
+  expected "$here/complete.out" | tail -n 1 >"$work/closing"
+  mapfile -t saved < <(find "$here/../../fuzz/corpus/dialogue" -type f |
+    sort | awk -v every="$every" '(NR - 1) % every == 0')
+  for input in "${saved[@]}"; do
+    launch "$input" file "$@"
+    if ends_as_a_case; then
+      passed=$((passed + 1))
+    else
+      failures=$((failures + 1))
+      echo "FAILED: saved fuzz input ${input##*/} (status $status):"
+      od -c "$work/err" | head -n 5
+    fi
+  done
+fi
 echo "dialogue cases: $passed runs passed, $failures failed"
 [ $failures = 0 ]
