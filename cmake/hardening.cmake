@@ -46,33 +46,39 @@ add_compile_options(-Wformat=2 -Wimplicit-fallthrough -Werror=format-security
 # Checks at run time: the C library's fortified calls (the newest level,
 # whatever level a distribution's flags set before), the C++ library's
 # preconditions (bounds included; a failed one ends the program with the
-# report, frame/library_check.cc), the stack protector. What every object
-# must be compiled with (OSTRAND_CHECKED_FLAGS, C++ adding
-# -D_GLIBCXX_ASSERTIONS) is written in the build folder for the hardening
-# test.
-set(OSTRAND_CHECKED_FLAGS -fstack-protector-strong)
+# report, frame/library_check.cc), the stack protector. What the optimiser
+# may not assume: that a null pointer check after a dereference is dead,
+# that signed and pointer arithmetic never overflows, that pointers of
+# different types never alias. Automatic variables start zeroed.
+# OSTRAND_HARDENING is every object's, OSTRAND_HARDENING_CXX every C++
+# object's besides; the platform's file adds the processor's, and
+# hardening_apply() gives them to the build and writes them in the build
+# folder, where the hardening test reads what every object must have.
+set(OSTRAND_HARDENING -fstack-protector-strong -fno-delete-null-pointer-checks
+    -fno-strict-overflow -fno-strict-aliasing)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
-  list(APPEND OSTRAND_CHECKED_FLAGS -D_FORTIFY_SOURCE=3)
+  list(APPEND OSTRAND_HARDENING -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
 endif()
-add_compile_options($<${cxx}:-D_GLIBCXX_ASSERTIONS> -fstack-protector-strong)
-# The link takes it too: MinGW-w64 then links libssp, which holds the stack
-# protector's and the fortified calls' failure functions.
-add_link_options(-fstack-protector-strong)
-
-# What the optimiser may not assume: that a null pointer check after a
-# dereference is dead, that signed and pointer arithmetic never overflows,
-# that pointers of different types never alias. Automatic variables start
-# zeroed.
-add_compile_options(-fno-delete-null-pointer-checks -fno-strict-overflow
-                    -fno-strict-aliasing
-                    $<${gnu}:-ftrivial-auto-var-init=zero>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND OSTRAND_CHECKED_FLAGS -ftrivial-auto-var-init=zero)
+  list(APPEND OSTRAND_HARDENING -ftrivial-auto-var-init=zero)
 endif()
+set(OSTRAND_HARDENING_CXX -D_GLIBCXX_ASSERTIONS)
+# The link takes the stack protector too: MinGW-w64 then links libssp,
+# which holds the stack protector's and the fortified calls' failure
+# functions.
+add_link_options(-fstack-protector-strong)
 
 # ELF: relocations read-only once resolved, all resolved at start, and a
 # stack that is not executable.
 if(NOT WIN32)
   add_link_options(-Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 endif()
+
+function(hardening_apply)
+  add_compile_options(${OSTRAND_HARDENING}
+                      "$<${cxx}:${OSTRAND_HARDENING_CXX}>")
+  list(JOIN OSTRAND_HARDENING " " c_flags)
+  list(JOIN OSTRAND_HARDENING_CXX " " cxx_flags)
+  file(WRITE ${PROJECT_BINARY_DIR}/hardening-flags
+       "c: ${c_flags}\nc++: ${c_flags} ${cxx_flags}\n")
+endfunction()

@@ -16,6 +16,4 @@ if(arch_relr STREQUAL yes)
 endif()
 separate_arguments(arch_flags UNIX_COMMAND
   "${arch_control_flow_flags} ${arch_stack_clash_flags} ${arch_abi_flags}")
-add_compile_options(${arch_flags})
-separate_arguments(stack_clash UNIX_COMMAND "${arch_stack_clash_flags}")
-list(APPEND OSTRAND_CHECKED_FLAGS ${stack_clash})
+list(APPEND OSTRAND_HARDENING ${arch_flags})
