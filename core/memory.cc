@@ -68,7 +68,8 @@ std::uint32_t budget_for_limit(const char* limit_text) {
 
 void check_available_memory(std::uint64_t request) {
   if (available_memory == 0)
-    available_memory = budget_for_limit(std::getenv("VARNEL_MEMORY_LIMIT"));
+    available_memory =
+        budget_for_limit(platform::environment_variable("VARNEL_MEMORY_LIMIT"));
   if (request >= available_memory) raise_storage("heap memory limit exceeded");
 }
 

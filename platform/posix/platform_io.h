@@ -1,7 +1,8 @@
 // What the C library offers differently on each platform, POSIX side: byte
-// and block I/O without the stream lock, the regular-file test and the
-// usable size of a heap block. The build puts this folder or its Windows
-// twin on the include path; the code above includes "platform_io.h".
+// and block I/O without the stream lock, the regular-file test, the usable
+// size of a heap block and the environment's text. The build puts this folder
+// or its Windows twin on the include path; the code above includes
+// "platform_io.h".
 #ifndef OSTRAND_PLATFORM_IO_H_
 #define OSTRAND_PLATFORM_IO_H_
 
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ostrand::platform {
 
@@ -36,6 +38,12 @@ inline bool is_regular_file(std::FILE* stream) {
 // The size of a heap block as the C heap reports it, at least as requested.
 inline std::size_t usable_size(void* block) {
   return malloc_usable_size(block);
+}
+
+// The value of the environment variable `name`, its bytes as they were set,
+// or null when it is not set.
+inline const char* environment_variable(const char* name) {
+  return std::getenv(name);
 }
 
 }  // namespace ostrand::platform
