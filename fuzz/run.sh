@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for SECONDS (default 60) on top of its saved inputs.
+# Runs each fuzz target for SECONDS (default 60) on top of its saved inputs
+# (the dialogue's also on top of the inputs of the dialogue cases).
 # New inputs go to a scratch folder; copy any worth keeping into corpus/.
 # A failing input is kept in build/fuzz/artifacts/RUN/, which the log names, so
 # that it can be replayed. Prints the executions made; exits non-zero when a
@@ -16,8 +17,10 @@ for target in integer_get dialogue; do
   mkdir -p "$scratch/$target"
   options=(-max_total_time="$seconds" -print_final_stats=1
            -artifact_prefix="$artifacts/")
+  seeds=("fuzz/corpus/$target")
+  [ "$target" != dialogue ] || seeds+=(tests/cases)
   if ! "build/fuzz/fuzz/${target}_fuzz" "${options[@]}" \
-      "$scratch/$target" "fuzz/corpus/$target" >"$scratch/log" 2>&1; then
+      "$scratch/$target" "${seeds[@]}" >"$scratch/log" 2>&1; then
     tail -n 40 "$scratch/log"
     for crash in "$artifacts"/*; do
       [ -e "$crash" ] && { echo "failing input: $crash"; od -c "$crash" | head; }
