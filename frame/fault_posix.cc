@@ -4,7 +4,8 @@
 // every other signal (Ctrl-C, SIGTERM, SIGHUP), end the process by the
 // signal, with no report. SIGPIPE and SIGXFSZ are ignored, so that a write
 // to a closed pipe or past the file-size limit fails as DEVICE_ERROR. What
-// differs per processor is in fault_context_<processor>.cc.
+// differs per processor is in its folder of arch/ (fault_context.cc and
+// the hooks of frame/internal/fault_context.h).
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>

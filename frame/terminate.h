@@ -1,5 +1,7 @@
-// std::terminate routed to the unhandled-error report, so that nothing in
-// the program ever aborts.
+// std::terminate routed to the unhandled-error report, so that no C++
+// exception nor anything else of the program's own ends it by an abort;
+// only the C library's own last-resort checks (fortified calls, the stack
+// protector) still abort, where the program can no longer be trusted.
 #ifndef OSTRAND_FRAME_TERMINATE_H_
 #define OSTRAND_FRAME_TERMINATE_H_
 

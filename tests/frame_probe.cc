@@ -3,7 +3,7 @@
 // report's message rules, finalisation failures, and faults made on purpose.
 // Every action first leaves "abc" as a partial line on standard output.
 // The faults are made the platform's way (probe_faults_posix.cc,
-// probe_faults_windows.cc) and the processor's (probe_processor_*.cc); a
+// probe_faults_windows.cc) and the processor's (probe.cc in arch/); a
 // fault the processor cannot make ends the probe with the reason after
 // "abc" and status 77.
 #include <array>

@@ -1,5 +1,5 @@
 // Faults made on purpose, POSIX: each raises its signal for real where the
-// processor can (probe_processor_<processor>.cc), or is sent to this thread
+// processor can (probe.cc of its folder in arch/), or is sent to this thread
 // with the code a fault would have.
 #include <signal.h>
 #include <sys/mman.h>

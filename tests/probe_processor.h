@@ -1,5 +1,5 @@
-// What the frame probe makes each processor do, one file per processor
-// (probe_processor_<processor>.cc), chosen by the build.
+// What the frame probe makes each processor do: probe.cc in the processor's
+// folder of arch/, chosen by the build.
 #ifndef OSTRAND_TESTS_PROBE_PROCESSOR_H_
 #define OSTRAND_TESTS_PROBE_PROCESSOR_H_
 

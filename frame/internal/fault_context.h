@@ -1,6 +1,6 @@
-// What the POSIX fault handler needs to know of the processor, one file per
-// processor (fault_context_<processor>.cc), chosen by the build: where its
-// signal context keeps the stack pointer, its alignment check, and the one
+// What the POSIX fault handler needs to know of the processor, in the
+// processor's folder of arch/ (or arch/generic's), chosen by the build: where
+// its signal context keeps the stack pointer, its alignment check, and the one
 // fault of its own a signal alone does not name.
 #ifndef OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
 #define OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
