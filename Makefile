@@ -1,8 +1,11 @@
 # Thin front end over the CMake presets.
+#   make                 build ostrand alone (make program)
 #   make run             build ostrand alone and run it (g++ preset)
-#   make test            build and run every test; a summary when all pass
+#   make test            build the g++ preset and run its tests; a summary
+#                        when all pass
 #   make test PRESET=clang      (also asan, lto, windows, windows32, and
-#                               each architecture of arch/, arm64 say)
+#                               each architecture of arch/, arm64 say;
+#                               this machine's is the default preset)
 #   make run PRESET=windows     ostrand.exe under Wine
 #   make zip             the Windows zips, 64-bit and 32-bit
 #   make package         Debian packages for every architecture, checked
@@ -15,6 +18,10 @@
 #   make deps            install what is missing, from Debian's packages
 # Each step's own output is shown only when it fails.
 PRESET ?= default
+# This machine's own architecture is the default preset's.
+ifeq ($(PRESET),$(shell dpkg --print-architecture))
+override PRESET := default
+endif
 BUILD := build/$(PRESET)
 # Every architecture besides this machine's (one folder each in arch/) is
 # built by the cross preset, in a build folder of its own name.

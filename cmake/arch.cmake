@@ -32,6 +32,22 @@ function(arch_facts arch prefix)
   endforeach()
 endfunction()
 
+# arch_find(VAR KEY VALUE): the one architecture whose KEY is VALUE.
+function(arch_find var key value)
+  set(found)
+  foreach(arch IN LISTS OSTRAND_ARCHES)
+    arch_facts(${arch} candidate_)
+    if(candidate_${key} STREQUAL value)
+      list(APPEND found ${arch})
+    endif()
+  endforeach()
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "no one folder of arch/ has ${key}=${value}")
+  endif()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
 # arch_sources(VAR FILE...): the path of each FILE for the target
 # processor: its own folder's, else its base folder's, else generic's.
 function(arch_sources var)
