@@ -89,7 +89,7 @@ lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@git ls-files -z | xargs -0 awk \
 	  'FNR == 1 && /^#!.*[\/ ](ba)?sh( |$$)/ { print FILENAME } { nextfile }' | \
-	  xargs shellcheck
+	  xargs shellcheck -x
 	@for preset in clang $(WINDOWS_PRESETS); do \
 	  cmake --preset $$preset >/dev/null || exit 1; done
 	@for arch in $(CROSS_ARCHES); do \

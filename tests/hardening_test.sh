@@ -110,7 +110,7 @@ ELF)
   has "$segments" '^ *GNU_RELRO ' || fail "no GNU_RELRO segment"
   has "$segments" '^ *GNU_STACK ' || fail "no GNU_STACK segment"
   has "$segments" '^ *GNU_STACK .* RWE ' && fail "an executable stack"
-  if [ $static_pie = yes ]; then
+  if [ "$static_pie" = yes ]; then
     has "$header" '^ *Type: +DYN' || fail "not of type DYN"
     has "$dynamic" '\(FLAGS_1\).*PIE' || fail "no PIE flag"
     has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
@@ -119,7 +119,7 @@ ELF)
     has "$header" '^ *Type: +EXEC' || fail "not of type EXEC"
     has "$dynamic" 'no dynamic section' || fail "a dynamic section"
   fi
-  if [ $relr = yes ]; then
+  if [ "$relr" = yes ]; then
     has "$dynamic" '\(RELR\)' || fail "relative relocations not packed"
   fi
   if [ -z "$note" ]; then

@@ -18,7 +18,8 @@
 // declares it; that header would bring the min, max, IN and OUT macros).
 // clang-format off
 extern "C" __declspec(dllimport) unsigned long __stdcall
-GetEnvironmentVariableW(const wchar_t*, wchar_t*, unsigned long);
+GetEnvironmentVariableW(  // NOLINT(readability-identifier-naming): Windows'
+    const wchar_t*, wchar_t*, unsigned long);
 // clang-format on
 
 namespace ostrand::platform {
