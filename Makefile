@@ -7,7 +7,11 @@
 #   make zip             the Windows zips, 64-bit and 32-bit
 #   make package         Debian packages for every architecture, checked
 #   make package ARCH=arm64     the same for one architecture
-#   make reproducible    packages and zip built twice, compared
+#   make release         every artefact of a release in one folder,
+#                        build/release/ostrand-VERSION, checked as a user
+#                        takes it
+#   make release-check   the same check of the folder made before
+#   make reproducible    the release built twice, compared
 #   make lint            clang-format, clang-tidy, the static analyzer, cppcheck
 #                        and shellcheck, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
@@ -39,8 +43,8 @@ endif
 quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
   { cat $(BUILD)/$(1); exit 1; }
 
-.PHONY: program build run test bench lint fuzz zip package reproducible deps \
-  clean
+.PHONY: program build run test bench lint fuzz zip package release \
+  release-check reproducible deps clean
 
 # Only the program: no test framework or benchmark needed. The build folder
 # is configured once; later builds reconfigure by themselves when a
@@ -89,6 +93,7 @@ lint:
 	  OSTRAND_ARCH=$$arch cmake --preset cross >/dev/null || exit 1; done
 	@tools/tidy.sh
 	@tools/cppcheck.sh
+	@reuse lint --quiet || reuse lint
 
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -104,10 +109,21 @@ ARCH ?= $(shell dpkg --print-architecture) $(CROSS_ARCHES)
 package:
 	@tools/packages.sh $(ARCH)
 
-# The packages and the zips built twice, the second build varied,
-# compared.
+# The release: the packages of every architecture, checked, the zips, an
+# archive of the program per Linux processor, checksums, release notes and
+# the bill of materials, in one folder; then that folder checked as a user
+# takes it.
+RELEASE = build/release/ostrand-$(shell dpkg-parsechangelog -SVersion)
+release:
+	@tools/release.sh
+	@$(MAKE) --no-print-directory release-check
+
+release-check:
+	@tests/release_test.sh $(RELEASE)
+
+# The release built twice, the second build varied, compared.
 reproducible:
-	@tools/reproducible.sh $(ARCH) -- $(WINDOWS_PRESETS)
+	@tools/reproducible.sh
 
 # Installs what any command needs from Debian's packages (as root); make
 # run and make test install what they need themselves.
