@@ -61,9 +61,10 @@ mkdir -p "$release"
 cp "$packages/ostrand_$version.dsc" "$packages/ostrand_$version.tar.xz" \
   "$packages"/*.deb "${zips[@]}" "$release"
 
-# runtimes COMPILER LIBRARY...: the Debian package each static library that
-# COMPILER links comes from, as "LIBRARY PACKAGE VERSION SOURCE
-# SOURCE_VERSION"; a library the compiler does not have is left out.
+# runtimes COMPILER LIBRARY...: the Debian packages the static libraries
+# that COMPILER links come from, one line each: "PACKAGE VERSION SOURCE
+# SOURCE_VERSION LIBRARY,..."; a library the compiler does not have is
+# left out.
 runtimes() {
   local compiler=$1 library file package
   shift
@@ -71,9 +72,13 @@ runtimes() {
     file=$("$compiler" -print-file-name="$library")
     [ -e "$file" ] || continue
     package=$(dpkg-query -S "$(realpath "$file")" | sed 's/[,:] .*//')
-    echo "$library $(dpkg-query -Wf \
-      '${Package} ${Version} ${source:Package} ${source:Version}' "$package")"
-  done
+    echo "$(dpkg-query -Wf \
+      '${Package} ${Version} ${source:Package} ${source:Version}' \
+      "$package") $library"
+  done | awk '{ key = $1 " " $2 " " $3 " " $4 }
+    !(key in libraries) { order[++n] = key; libraries[key] = $5; next }
+    { libraries[key] = libraries[key] "," $5 }
+    END { for (i = 1; i <= n; i++) print order[i], libraries[order[i]] }'
 }
 linux_libraries=(libc.a libstdc++.a libgcc.a libgcc_eh.a)
 windows_libraries=(libstdc++.a libgcc.a libgcc_eh.a libmingw32.a
@@ -104,12 +109,20 @@ for arch in "${arches[@]}"; do
     doc/linux-readme.txt >"$work/$folder/README.txt"
   {
     cat doc/linux-third-party.txt
-    while read -r _ package package_version source source_version; do
+    # Packages of one source share one copyright file: it is given once.
+    shown=()
+    while read -r package package_version source source_version _; do
       printf '\n\n%s %s (from the source package %s %s)\n%s\n\n' \
         "$package" "$package_version" "$source" "$source_version" \
         "$(printf '%*s' 72 '' | tr ' ' -)"
-      cat "/usr/share/doc/$package/copyright"
-    done < <(sort -u -k2,2 "$work/runtimes-$arch")
+      copyright=$(realpath "/usr/share/doc/$package/copyright")
+      if [[ " ${shown[*]} " = *" $copyright "* ]]; then
+        echo "Its copyright file is the one above."
+      else
+        cat "$copyright"
+        shown+=("$copyright")
+      fi
+    done <"$work/runtimes-$arch"
     for text in LGPL-2.1 GPL-3; do
       printf '\n\n%s\n%s\n\n' "$text" "$(printf '%*s' 72 '' | tr ' ' -)"
       cat "/usr/share/common-licenses/$text"
@@ -139,7 +152,8 @@ done
   echo "|---|---|"
   for arch in "${arches[@]}"; do
     echo "| \`ostrand_${version}_$arch.deb\` | Debian and its derivatives" \
-      "on $arch (\`ostrand-dbgsym_…\`: its debug symbols) |"
+      "on $arch |"
+    echo "| \`ostrand-dbgsym_${version}_$arch.deb\` | its debug symbols |"
   done
   for arch in "${arches[@]}"; do
     name=$(tools/arch fact "$arch" linux_name)
@@ -163,7 +177,9 @@ done
 # with its checksum, what it was built from and the runtimes linked in.
 mkdir "$work/source"
 tar -xf "$release/ostrand_$version.tar.xz" -C "$work/source"
-reuse --root "$work/source/ostrand-$version" spdx >"$work/source.spdx"
+# (reuse warns that the unpacked tarball is no git repository.)
+reuse --root "$work/source/ostrand-$version" spdx >"$work/source.spdx" \
+  2>"$work/reuse.log" || { cat "$work/reuse.log" >&2; exit 1; }
 spdx_id() { printf 'SPDXRef-%s' "$(tr -c 'A-Za-z0-9.\n-' - <<<"$1")"; }
 sha256() { sha256sum "$1" | cut -d' ' -f1; }
 created=$(date -u -d "@$released" +%Y-%m-%dT%H:%M:%SZ)
@@ -184,21 +200,21 @@ package() {
   echo "PackageLicenseDeclared: $6"
   echo "PackageCopyrightText: NOASSERTION"
   echo "PackageComment: <text>$7</text>"
-  echo "Relationship: SPDXRef-DOCUMENT DESCRIBES $1"
+  [ -z "$3" ] || echo "Relationship: SPDXRef-DOCUMENT DESCRIBES $1"
 }
 # linked ID RUNTIMES: the runtime packages of the file RUNTIMES, each
 # contained in the artefact ID.
 linked() {
-  local library package package_version source source_version licence id
-  while read -r library package package_version source source_version; do
-    case $library in
-    libc.a) licence=LGPL-2.1-or-later ;;
-    libstdc++.a | libgcc*) licence="GPL-3.0-or-later WITH GCC-exception-3.1" ;;
+  local package package_version source source_version libraries licence id
+  while read -r package package_version source source_version libraries; do
+    case $libraries in
+    libc.a*) licence=LGPL-2.1-or-later ;;
+    libstdc++.a* | libgcc*) licence="GPL-3.0-or-later WITH GCC-exception-3.1" ;;
     *) licence=NOASSERTION ;;
     esac
-    id=$(spdx_id "$1-$package")
+    id=$1-$(tr -c 'A-Za-z0-9.\n-' - <<<"$package")
     package "$id" "$package" "" "$package_version" Debian "$licence" \
-      "$library, from Debian's source package $source $source_version"
+      "${libraries//,/, }, from Debian's source package $source $source_version"
     echo "Relationship: $1 CONTAINS $id"
   done <"$2"
 }
@@ -224,7 +240,7 @@ linked() {
       package "$id" "$(sed 's/_.*//; s/-[0-9].*//' <<<"$file")" "$file" \
         "$version" "$maintainer" MIT "$what"
       echo "Relationship: $id GENERATED_FROM $source_id"
-      linked "$id" "$work/runtimes-$arch"
+      [[ $file = *-dbgsym_* ]] || linked "$id" "$work/runtimes-$arch"
     done
   done
   for preset in "${windows[@]}"; do
