@@ -12,8 +12,8 @@
 #                        takes it
 #   make release-check   the same check of the folder made before
 #   make reproducible    the release built twice, compared
-#   make lint            clang-format, clang-tidy, the static analyzer, cppcheck
-#                        and shellcheck, quiet when clean
+#   make lint            clang-format, clang-tidy, the static analyzer, cppcheck,
+#                        shellcheck and reuse lint, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
 #   make deps            install what is missing, from Debian's packages
@@ -81,7 +81,8 @@ bench: build
 
 # clang-format, clang-tidy (with clang's static analyzer for the program's
 # own sources) and cppcheck over every tracked source, shellcheck over every
-# tracked shell script; quiet when clean.
+# tracked shell script, reuse lint for every file's licence and copyright;
+# quiet when clean.
 lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@git ls-files -z | xargs -0 awk \
