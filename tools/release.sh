@@ -259,7 +259,8 @@ linked() {
 mv "$work/SHA256SUMS" "$release/SHA256SUMS"
 # The commit the release was made from, when nothing was uncommitted:
 # tools/reproducible.sh takes such a release for its control build.
-if [ -z "$(git status --porcelain 2>/dev/null)" ]; then
-  git rev-parse HEAD >"$root/build/release/commit"
+if commit=$(git rev-parse HEAD 2>/dev/null) &&
+  [ -z "$(git status --porcelain 2>/dev/null)" ]; then
+  echo "$commit" >"$root/build/release/commit"
 fi
 echo "$release"
