@@ -31,7 +31,7 @@ if [ "${1-}" = --no-check ]; then
 fi
 version=$(dpkg-parsechangelog -SVersion)
 released=$(dpkg-parsechangelog -STimestamp)
-export SOURCE_DATE_EPOCH=$released LC_ALL=C.UTF-8 TZ=UTC
+export SOURCE_DATE_EPOCH=$released
 host=$(dpkg --print-architecture)
 mapfile -t arches < <(tools/arch list)
 mapfile -t windows < <(tools/arch windows)
@@ -87,7 +87,7 @@ windows_libraries=(libstdc++.a libgcc.a libgcc_eh.a libmingw32.a
 # archive FOLDER: FOLDER of $work as FOLDER.tar.xz in the release.
 archive() {
   find "$work/$1" -exec touch -h -d "@$released" {} +
-  tar --sort=name --mtime="@$released" --owner=0 --group=0 --numeric-owner \
+  LC_ALL=C tar --sort=name --mtime="@$released" --owner=0 --group=0 --numeric-owner \
     -C "$work" -cf - "$1" | xz -9 -T1 >"$release/$1.tar.xz"
 }
 
@@ -142,7 +142,7 @@ done
 {
   echo "# ostrand $version"
   echo
-  echo "Released $(date -u -d "@$released" '+%-d %B %Y')."
+  echo "Released $(LC_ALL=C date -u -d "@$released" '+%-d %B %Y')."
   echo
   dpkg-parsechangelog -SChanges | sed '1,3d; s/^  //; s/^\* /- /'
   echo
@@ -254,7 +254,7 @@ linked() {
   done
 } >"$release/ostrand-$version.spdx"
 
-(cd "$release" && find . -maxdepth 1 -type f -printf '%P\n' | sort |
+(cd "$release" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
   xargs sha256sum) >"$work/SHA256SUMS"
 mv "$work/SHA256SUMS" "$release/SHA256SUMS"
 # The commit the release was made from, when nothing was uncommitted:
