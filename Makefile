@@ -11,7 +11,8 @@
 #                        build/release/ostrand-VERSION, checked as a user
 #                        takes it
 #   make release-check   the same check of the folder made before
-#   make reproducible    the release built twice, compared
+#   make reproducible    the release built again, varied, compared with
+#                        make release's
 #   make lint            clang-format, clang-tidy, the static analyzer, cppcheck,
 #                        shellcheck and reuse lint, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
@@ -122,7 +123,9 @@ release:
 release-check:
 	@tests/release_test.sh $(RELEASE)
 
-# The release built twice, the second build varied, compared.
+# The release built again by reprotest, varied, and compared with the one
+# make release made from the same commit (or built twice when there is
+# none).
 reproducible:
 	@tools/reproducible.sh
 
