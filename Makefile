@@ -10,9 +10,14 @@
 #   make zip             the Windows zips, 64-bit and 32-bit
 #   make package         Debian packages for every architecture, checked
 #   make package ARCH=arm64     the same for one architecture
-#   make reproducible    packages and zip built twice, compared
-#   make lint            clang-format, clang-tidy, the static analyzer, cppcheck
-#                        and shellcheck, quiet when clean
+#   make release         every artefact of a release in one folder,
+#                        build/release/ostrand-VERSION, checked as a user
+#                        takes it
+#   make release-check   the same check of the folder made before
+#   make reproducible    the release built again, varied, compared with
+#                        make release's
+#   make lint            clang-format, clang-tidy, the static analyzer, cppcheck,
+#                        shellcheck and reuse lint, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
 #   make deps            install what is missing, from Debian's packages
@@ -46,8 +51,8 @@ endif
 quietly = mkdir -p $(BUILD) && { $(2); } >$(BUILD)/$(1) 2>&1 || \
   { cat $(BUILD)/$(1); exit 1; }
 
-.PHONY: program build run test bench lint fuzz zip package reproducible deps \
-  clean
+.PHONY: program build run test bench lint fuzz zip package release \
+  release-check reproducible deps clean
 
 # Only the program: no test framework or benchmark needed. The build folder
 # is configured once; later builds reconfigure by themselves when a
@@ -84,7 +89,8 @@ bench: build
 
 # clang-format, clang-tidy (with clang's static analyzer for the program's
 # own sources) and cppcheck over every tracked source, shellcheck over every
-# tracked shell script; quiet when clean.
+# tracked shell script, reuse lint for every file's licence and copyright;
+# quiet when clean.
 lint:
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@git ls-files -z | xargs -0 awk \
@@ -96,6 +102,7 @@ lint:
 	  OSTRAND_ARCH=$$arch cmake --preset cross >/dev/null || exit 1; done
 	@tools/tidy.sh
 	@tools/cppcheck.sh
+	@reuse lint --quiet || reuse lint
 
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -111,10 +118,23 @@ ARCH ?= $(shell dpkg --print-architecture) $(CROSS_ARCHES)
 package:
 	@tools/packages.sh $(ARCH)
 
-# The packages and the zips built twice, the second build varied,
-# compared.
+# The release: the packages of every architecture, checked, the zips, an
+# archive of the program per Linux processor, checksums, release notes and
+# the bill of materials, in one folder; then that folder checked as a user
+# takes it.
+RELEASE = build/release/ostrand-$(shell dpkg-parsechangelog -SVersion)
+release:
+	@tools/release.sh
+	@$(MAKE) --no-print-directory release-check
+
+release-check:
+	@tests/release_test.sh $(RELEASE)
+
+# The release built again by reprotest, varied, and compared with the one
+# make release made from the same commit (or built twice when there is
+# none).
 reproducible:
-	@tools/reproducible.sh $(ARCH) -- $(WINDOWS_PRESETS)
+	@tools/reproducible.sh
 
 # Installs what any command needs from Debian's packages (as root); make
 # run and make test install what they need themselves.

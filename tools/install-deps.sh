@@ -8,7 +8,8 @@
 #                PRESET=...): default, clang, asan, lto, fuzz, a Windows
 #                preset, an architecture of arch/
 #     all        every command (make deps, CI): the above for every preset,
-#                and the lint, benchmarks, packages, zips and reproducibility
+#                and the lint, benchmarks, packages, zips, the release and
+#                its checks, and reproducibility
 # Installing takes root; without it, the missing packages are named and the
 # script fails.
 set -euo pipefail
@@ -103,6 +104,14 @@ all() {
   need autopkgtest command -v autopkgtest
   need reprotest command -v reprotest
   need diffoscope-minimal command -v diffoscope
+  # The release: its licences read by reuse, its zips unpacked, and each
+  # Linux archive's program run alone in an empty root, under a qemu-user
+  # that needs no library there either.
+  need reuse command -v reuse
+  need unzip command -v unzip
+  for name in $(tools/arch cross); do
+    need qemu-user-static command -v "$(tools/arch fact "$name" qemu)-static"
+  done
 }
 
 [ $# -gt 0 ] || set -- all

@@ -1,37 +1,43 @@
 #!/usr/bin/env bash
-# Builds the Debian packages of the architectures named and the zips of the
-# Windows presets twice with reprotest (Debian's tool for this), from a
-# clone of this repository's HEAD, the second build varied the ways
-# reprotest varies one (its folder, the clock, time zone, locale, umask,
-# environment, user's home, number of processors, host and domain name,
-# kernel version, the order a folder lists its files in), and compares
-# every file they make byte for byte: the .deb files, the .dsc and source
-# tarball, the zips. The .buildinfo and .changes files record the date and
-# the folder of their build by design and are left out. Where two files
-# differ, diffoscope shows how.
-#   reproducible.sh ARCH... [-- WINDOWS_PRESET...]
-#     each ARCH a folder of arch/
+# Proves the release the same to the byte from every build of one commit,
+# with reprotest (Debian's tool for this): tools/release.sh runs on a clone
+# of this repository's HEAD, varied the ways reprotest varies a build (its
+# folder, the clock, time zone, locale, umask, environment, user's home,
+# number of processors, host and domain name, kernel version, the order a
+# folder lists its files in), and its release folder is compared file by
+# file with the control's; diffoscope shows where two files differ. The
+# control is the release that make release made from this same commit with
+# nothing uncommitted (build/release/commit says so), so that CI builds the
+# release twice and not three times; without one, reprotest builds the
+# control too. The packages of the varied build are neither tested nor
+# checked: their bytes do not depend on it.
+#   reproducible.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-arches=()
-while [ $# -gt 0 ] && [ "$1" != -- ]; do
-  arches+=("$1")
-  shift
-done
-shift || true
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q "$root" "$work/ostrand"
+commit=$(git -C "$root" rev-parse HEAD)
 
-build="DEB_BUILD_OPTIONS=nocheck tools/packages.sh --no-check ${arches[*]}"
-for preset in "$@"; do
-  build+=" && tools/windows-zip.sh $preset"
-done
+control=()
+if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
+  # reprotest's layout of a build's artefacts: beneath source-root/.
+  mkdir -p "$work/control/source-root/build/release"
+  cp -a "$root"/build/release/ostrand-* "$work/control/source-root/build/release"
+  control=(--control-build "$work/control")
+  echo "control: the release of $commit in build/release"
+else
+  echo "control: built by reprotest (no release of $commit made with" \
+    "nothing uncommitted in build/release)"
+fi
+
 # Varied: all reprotest can vary as root on this machine, but for the user
 # and group, which would need a second account. The time is varied by its
 # time zone, not moved with faketime: a build that ran a year ahead would
-# find its own files from the future.
-reprotest --vary=-user_group --min-cpus=1 \
-  --store-dir="$work/artefacts" -s "$work/ostrand" "$build" \
-  'build/packages/*.deb build/packages/*.dsc build/packages/*.tar.* build/*/*.zip' \
-  -- null
+# find its own files from the future. Only the files are compared, not the
+# folders' dates and modes.
+reprotest --vary=-user_group --min-cpus=1 "${control[@]}" \
+  --diffoscope-arg=--exclude-directory-metadata=yes \
+  --store-dir="$work/artefacts" -s "$work/ostrand" \
+  "DEB_BUILD_OPTIONS=nocheck tools/release.sh --no-check" \
+  'build/release/ostrand-*' -- null
