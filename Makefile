@@ -21,7 +21,9 @@
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
 #   make bench           whole-process cost beside plain C, microbenchmarks
 #   make deps            install what is missing, from Debian's packages
-# Each step's own output is shown only when it fails.
+# Each command first installs what it needs and this machine lacks (as
+# root; otherwise it names what is missing). Each step's own output is
+# shown only when it fails.
 PRESET ?= default
 # This machine's own architecture is the default preset's.
 ifeq ($(PRESET),$(shell dpkg --print-architecture))
@@ -91,7 +93,7 @@ bench: build
 # own sources) and cppcheck over every tracked source, shellcheck over every
 # tracked shell script, reuse lint for every file's licence and copyright;
 # quiet when clean.
-lint:
+lint: deps
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@git ls-files -z | xargs -0 awk \
 	  'FNR == 1 && /^#!.*[\/ ](ba)?sh( |$$)/ { print FILENAME } { nextfile }' | \
@@ -109,13 +111,13 @@ fuzz:
 	@$(MAKE) --no-print-directory PRESET=fuzz build
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
-zip:
+zip: deps
 	@for preset in $(WINDOWS_PRESETS); do tools/windows-zip.sh $$preset; done
 
 # The Debian packages, built by dpkg-buildpackage for this machine and
 # cross-built for every other architecture (or for ARCH alone), checked.
 ARCH ?= $(shell dpkg --print-architecture) $(CROSS_ARCHES)
-package:
+package: deps
 	@tools/packages.sh $(ARCH)
 
 # The release: the packages of every architecture, checked, the zips, an
@@ -123,21 +125,22 @@ package:
 # the bill of materials, in one folder; then that folder checked as a user
 # takes it.
 RELEASE = build/release/ostrand-$(shell dpkg-parsechangelog -SVersion)
-release:
+release: deps
 	@tools/release.sh
 	@$(MAKE) --no-print-directory release-check
 
-release-check:
+release-check: deps
 	@tests/release_test.sh $(RELEASE)
 
 # The release built again by reprotest, varied, and compared with the one
 # make release made from the same commit (or built twice when there is
 # none).
-reproducible:
+reproducible: deps
 	@tools/reproducible.sh
 
-# Installs what any command needs from Debian's packages (as root); make
-# run and make test install what they need themselves.
+# Installs what any command needs from Debian's packages (as root): the
+# lint, zip, package and release commands first; make run, make test, make
+# bench and make fuzz install what their preset needs.
 deps:
 	@tools/install-deps.sh all
 

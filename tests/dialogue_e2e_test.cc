@@ -24,15 +24,6 @@ using testing_support::run_result;
 
 const std::string program = OSTRAND_PATH;
 
-constexpr char banner[] =
-    "This program will ask the user to input 7 values.\n"
-    "After each value is read, the program will sort them in.\n"
-    "ascending order and display the list.\n"
-    "\n";
-constexpr char prompt[] = "Please enter an integer:\n";
-constexpr char retry[] = "Not a valid integer. Please enter an integer.\n";
-constexpr char closing[] = "This program has ended successfully.\n";
-
 std::string row(const std::vector<int>& values) {
   std::string line;
   for (const int value : values) {
@@ -46,9 +37,6 @@ std::string row(const std::vector<int>& values) {
 std::string report(const std::string& name, const std::string& message) {
   return "\nraised " + name + " : " + message + "\n";
 }
-
-const std::string end_error =
-    report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:409");
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,6 +77,30 @@ std::vector<dialogue_case> dialogue_cases() {
 
 const dialogue_case complete = read_case(DIALOGUE_CASES_PATH "/complete.in");
 
+// The lines of a text, each with its line end.
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n') + 1;
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return lines;
+}
+
+// The dialogue's texts as the cases hold them: the banner's four lines and
+// the prompt open the complete case's output and the closing line ends it,
+// the retry message follows the first prompt of the retry case, and the
+// empty input's report is the end of input at a prompt.
+const std::vector<std::string> complete_lines = lines_of(complete.out);
+const std::string banner = complete_lines[0] + complete_lines[1] +
+                           complete_lines[2] + complete_lines[3];
+const std::string prompt = complete_lines[4];
+const std::string closing = complete_lines.back();
+const std::string retry =
+    lines_of(read_case(DIALOGUE_CASES_PATH "/one-retry.in").out)[5];
+const std::string end_error = read_file(DIALOGUE_CASES_PATH "/empty.err");
+
 void expect_run(const run_result& result, const std::string& out,
                 const std::string& err, int status) {
   EXPECT_EQ(result.out, out);
@@ -126,12 +138,8 @@ TEST(Dialogue, EachLineFieldAndLoneLineMarkIsOneWrite) {
   options.output = output_kind::PACKETS;
   const run_result result = run_program(program, complete.in, options);
   // The banner's lines, one write each.
-  std::vector<std::string> expected;
-  for (std::string_view rest = banner; !rest.empty();) {
-    const std::size_t end = rest.find('\n') + 1;
-    expected.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end);
-  }
+  std::vector<std::string> expected(complete_lines.begin(),
+                                    complete_lines.begin() + 4);
   const std::vector<int> entries = {5, 8, 3, -12, 5, 2147483647, -2147483648};
   std::vector<int> sorted;
   for (const int entry : entries) {
@@ -158,16 +166,16 @@ TEST(Dialogue, PageMarkIsSkippedOnlyInAFile) {
   run_options from_file;
   from_file.input = input_kind::REGULAR_FILE;
   expect_run(run_program(program, input, from_file),
-             std::string(banner) + prompt + row({5}) + prompt, end_error, 1);
+             banner + prompt + row({5}) + prompt, end_error, 1);
   // From a pipe the FF is a character: the read fails, the line is dropped.
-  expect_run(run_program(program, input), std::string(banner) + prompt + retry,
-             end_error, 1);
+  expect_run(run_program(program, input), banner + prompt + retry, end_error,
+             1);
 }
 
 // A file of 2 GiB and more is a regular file like any other, on 32-bit
 // targets too: its page mark is skipped after the malformed first line.
 TEST(Dialogue, LargeInputFilesAreRegularFiles) {
-  std::string out = std::string(banner) + prompt + retry;
+  std::string out = banner + prompt + retry;
   std::vector<int> values;
   for (int i = 1; i <= 7; ++i) {
     values.push_back(i);
@@ -212,8 +220,7 @@ TEST(Dialogue, UnreadableInputIsADeviceError) {
     SCOPED_TRACE(static_cast<int>(input));
     run_options options;
     options.input = input;
-    expect_run(run_program(program, "", options), std::string(banner) + prompt,
-               err, 1);
+    expect_run(run_program(program, "", options), banner + prompt, err, 1);
   }
 }
 

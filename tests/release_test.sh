@@ -10,8 +10,14 @@
 # empty root, completes every dialogue case byte for byte under chroot:
 # natively for this machine's processor, under the statically linked
 # qemu-user of the processor (copied into the root) for any other.
+# The empty roots take root (chroot).
 #   release_test.sh DIR
 set -uo pipefail
+if [ "$(id -u)" != 0 ]; then
+  echo "release_test: the check runs each archive in an empty root (chroot)," \
+    "which takes root: run it as root" >&2
+  exit 1
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 dir=$(cd "$1" && pwd)
@@ -73,7 +79,7 @@ for entry in "${archives[@]}"; do
     fail "$folder: no manual page"
   grep -q "install -m755 ostrand ~/.local/bin" "$chroot/$folder/README.txt" ||
     fail "$folder: the README says nothing of installing"
-  run=(chroot "$chroot")
+  run=(chroot "$chroot") emulator=''
   if [ "$a" != "$host" ]; then
     emulator=$(arch fact "$a" qemu)-static
     cp "$(command -v "$emulator")" "$chroot/" || {
@@ -85,7 +91,6 @@ for entry in "${archives[@]}"; do
   echo "$folder, alone in an empty root${emulator:+ under $emulator}:"
   "$here/cases/run.sh" "${run[@]}" "/$folder/ostrand" ||
     fail "$folder: dialogue cases"
-  unset emulator
   rm -rf "$chroot"
 done
 echo "release $version: $([ $failures = 0 ] && echo checked || echo "$failures failures")"

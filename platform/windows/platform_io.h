@@ -50,12 +50,12 @@ inline bool is_regular_file(std::FILE* stream) {
 // The size of a heap block as the C heap reports it, at least as requested.
 inline std::size_t usable_size(void* block) { return _msize(block); }
 
-// The value of the environment variable `name` (ASCII), or null when it is
-// not set. Each character outside ASCII reads as DEL, as a byte of another
-// script reads on POSIX systems: the C runtime's own narrow copy maps some
-// to ASCII look-alikes (a full-width digit to a digit). The text is read
-// into the C heap once and kept for the process; where the heap has no
-// room for it, the narrow copy serves.
+// The value of the environment variable `name` (ASCII, fewer than 64
+// characters), or null when it is not set. Each character outside ASCII reads
+// as DEL, as a byte of another script reads on POSIX systems: the C runtime's
+// own narrow copy maps some to ASCII look-alikes (a full-width digit to a
+// digit). The text is read into the C heap once and kept for the process; where
+// the heap has no room for it, the narrow copy serves.
 inline const char* environment_variable(const char* name) {
   wchar_t wide_name[64] = {};
   for (std::size_t i = 0; name[i] != '\0' && i + 1 < std::size(wide_name); ++i)

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # What every runner of the program's cases shares, sourced: a scratch
-# folder $work, the tally, and the comparison of one run.
+# folder $work, the tally, the comparison of one run, and the line ends of
+# the Windows programs.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failures=0 status=
@@ -26,3 +27,7 @@ compare() {
   od -c "$work/err"
   od -c "$work/want_err"
 }
+
+# crlf: standard input with CR before each LF, as a Windows program's C
+# runtime writes it in text mode.
+crlf() { sed 's/$/\r/'; }

@@ -4,17 +4,19 @@
 # error byte for byte; the status must be 0 where standard error is empty
 # and 1 where it holds the report. A case is NAME.in, NAME.out and NAME.err
 # here (every platform) or in posix/ or windows/ (that platform alone), and
-# NAME.env where its run has variables set (a NAME=VALUE a line);
-# complete.full is what the complete case writes to standard error when its
-# standard output is a full device. Windows programs write each line end as CR LF (their C runtime's text
+# NAME.env where its run has variables set (a NAME=VALUE a line; no other
+# run has VARNEL_MEMORY_LIMIT set); complete.full is what the complete case
+# writes to standard error when its standard output is a full device.
+# Windows programs write each line end as CR LF (their C runtime's text
 # mode), so their expected bytes are the files' with CR before each LF.
+# Each run is bounded: two minutes.
 #   run.sh [--windows] [--saved EVERY] PROGRAM...
 #     PROGRAM...   the command that runs the program (its emulator first)
 #     EVERY        runs, in place of the cases, every EVERYth of the
 #                  dialogue fuzzer's saved inputs, each of which must end
 #                  as some case ends: with the banner first and the
-#                  closing line last and status 0, or with a case's report
-#                  and status 1
+#                  closing line last and status 0, or with the report of a
+#                  case that sets no variables and status 1
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/cases/compare.sh
@@ -32,7 +34,7 @@ done
 # expected FILE: the bytes the program must write, as this platform writes
 # them.
 expected() {
-  if [ $platform = windows ]; then sed 's/$/\r/' "$1"; else cat "$1"; fi
+  if [ $platform = windows ]; then crlf <"$1"; else cat "$1"; fi
 }
 
 # launch INPUT HOW COMMAND...: one run, its input as a file (HOW=file) or
@@ -42,9 +44,11 @@ launch() {
   shift 2
   if [ "$how" = pipe ]; then
     # shellcheck disable=SC2002  # the input must arrive through a pipe
-    cat "$input" | "$@" >"$work/out" 2>"$work/err"
+    cat "$input" | timeout 120 env -u VARNEL_MEMORY_LIMIT "$@" \
+      >"$work/out" 2>"$work/err"
   else
-    "$@" <"$input" >"$work/out" 2>"$work/err"
+    timeout 120 env -u VARNEL_MEMORY_LIMIT "$@" <"$input" \
+      >"$work/out" 2>"$work/err"
   fi
   status=$?
 }
@@ -73,7 +77,8 @@ ends_as_a_case() {
   fi
   [ "$status" = 1 ] && [ -z "$(tail -c 1 "$work/out")" ] || return 1
   for report in "$here"/*.err "$here/$platform"/*.err; do
-    [ -s "$report" ] && expected "$report" | cmp -s - "$work/err" && return 0
+    [ -s "$report" ] && [ ! -f "${report%.err}.env" ] &&
+      expected "$report" | cmp -s - "$work/err" && return 0
   done
   return 1
 }
@@ -83,6 +88,10 @@ if [ "$every" != 0 ]; then
   expected "$here/complete.out" | tail -n 1 >"$work/closing"
   mapfile -t saved < <(find "$here/../../fuzz/corpus/dialogue" -type f |
     sort | awk -v every="$every" '(NR - 1) % every == 0')
+  if [ ${#saved[@]} = 0 ]; then
+    echo "FAILED: no saved fuzz inputs"
+    failures=$((failures + 1))
+  fi
   for input in "${saved[@]}"; do
     launch "$input" file "$@"
     if ends_as_a_case; then

@@ -16,8 +16,6 @@ fi
 # shellcheck source=tests/cases/compare.sh
 . "$cases/compare.sh"
 
-crlf() { sed 's/$/\r/'; }
-
 # The dialogue cases every runner shares, and every tenth of the dialogue
 # fuzzer's saved inputs.
 "$cases/run.sh" --windows "$wine_run" --rerun "$ostrand" ||
