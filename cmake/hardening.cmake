@@ -46,19 +46,21 @@ add_compile_options(-Wformat=2 -Wimplicit-fallthrough -Werror=format-security
 # Checks at run time: the C library's fortified calls (the newest level,
 # whatever level a distribution's flags set before), the C++ library's
 # preconditions (bounds included; a failed one ends the program with the
-# report, frame/library_check.cc), the stack protector. What every object
+# report, frame/library_check.cc), the stack protector where the processor
+# has one (its folder's stack_protector; hppa has none). What every object
 # must be compiled with (OSTRAND_CHECKED_FLAGS, C++ adding
 # -D_GLIBCXX_ASSERTIONS) is written in the build folder for the hardening
 # test.
-set(OSTRAND_CHECKED_FLAGS -fstack-protector-strong)
+separate_arguments(stack_protector UNIX_COMMAND "${arch_stack_protector}")
+set(OSTRAND_CHECKED_FLAGS ${stack_protector})
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
   list(APPEND OSTRAND_CHECKED_FLAGS -D_FORTIFY_SOURCE=3)
 endif()
-add_compile_options($<${cxx}:-D_GLIBCXX_ASSERTIONS> -fstack-protector-strong)
+add_compile_options($<${cxx}:-D_GLIBCXX_ASSERTIONS> ${stack_protector})
 # The link takes it too: MinGW-w64 then links libssp, which holds the stack
 # protector's and the fortified calls' failure functions.
-add_link_options(-fstack-protector-strong)
+add_link_options(${stack_protector})
 
 # What the optimiser may not assume: that a null pointer check after a
 # dereference is dead, that signed and pointer arithmetic never overflows,

@@ -2,10 +2,12 @@
 // processes: standard output, standard error and exit status, byte for byte.
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -74,10 +76,6 @@ TEST(Frame, EveryRoadEndsAsItShould) {
       {"foreign-unknown", "abc\n",
        "\nraised PROGRAM_ERROR : unknown C++ exception\n", 1},
       // Faults.
-      {"stack-overflow", "abc\n",
-       "\nraised STORAGE_ERROR : stack overflow (or erroneous memory "
-       "access)\n",
-       1},
       {"wild-pointer", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"bus-error", "abc\n",
@@ -110,13 +108,39 @@ TEST(Frame, AFailedLibraryCheckIsReported) {
   EXPECT_EQ(result.signal, 0);
 }
 
-// The alternate stack, where faults are handled, has a guard page below it:
-// touching it faults instead of reading whatever lies there. Where the
-// kernel (or qemu-user, for some processors) mapped the alternate stack
-// within 64 KiB of the main stack, the fault is taken for a stack overflow.
-TEST(Frame, TheAlternateStackHasAGuardPage) {
+// A stack overflow is told from a wild pointer by the stack pointer in the
+// signal context; where the processor's folder does not say where that is
+// (arch/generic), the overflow is reported as an access violation, and the
+// case is skipped with the reason.
+TEST(Frame, StackOverflowIsReportedAsSuch) {
   run_options options;
-  options.arguments = {"below-alternate-stack"};
+  options.arguments = {"stack-overflow"};
+  const run_result result = run_program(probe, "", options);
+  const std::string_view cannot = OSTRAND_CANNOT_STACK_OVERFLOW;
+  if (!cannot.empty() &&
+      result.err == "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n")
+    GTEST_SKIP() << cannot;
+  EXPECT_EQ(result.out, "abc\n");
+  EXPECT_EQ(result.err,
+            "\nraised STORAGE_ERROR : stack overflow (or erroneous memory "
+            "access)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+}
+
+// The alternate stack, where faults are handled, has a guard page on the
+// side it grows toward: touching it faults instead of reading whatever lies
+// there. Where the kernel (or qemu-user, for some processors) mapped the
+// alternate stack within 64 KiB of the main stack, the fault is taken for a
+// stack overflow. The frame's cases run again under qemu-user with each
+// page size the processor's kernels use (its folder's page_sizes, asked of
+// the emulator with QEMU_PAGESIZE): the programs then see that size.
+TEST(Frame, TheAlternateStackHasAGuardPage) {
+  if (const char* const asked = std::getenv("QEMU_PAGESIZE")) {
+    EXPECT_EQ(sysconf(_SC_PAGESIZE), std::atol(asked));
+  }
+  run_options options;
+  options.arguments = {"beyond-alternate-stack"};
   const run_result result = run_program(probe, "", options);
   EXPECT_EQ(result.out, "abc\n");
   EXPECT_TRUE(
@@ -333,8 +357,8 @@ ending classify(const run_result& result, const std::string& complete) {
 // main is reached, then back one large step and on page by page. Every run
 // that does not reach main must lie below every run that did.
 void sweep_address_space(const std::string& complete, const char* tunables) {
-  constexpr std::uint64_t page = 4096;
-  constexpr std::uint64_t coarse = 16 * page;
+  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t coarse = 16 * page;
   constexpr std::uint64_t ceiling = std::uint64_t{1} << 30;
   run_options options;
   options.environment = {std::string("GLIBC_TUNABLES=") + tunables};

@@ -23,13 +23,17 @@
 # and the program's own code calls the stack protector's failure function:
 # its OBJECTs show it, or the program's functions; a stripped program, which
 # has no names left to show them, is proven by the unstripped one of its
-# build.
+# build; unless
+#       --no-stack-protector   the processor has none (its folder's
+#                              stack_protector is empty)
 set -uo pipefail
 kind=$1 program=$2 objdump=$3
 shift 3
 static_pie=no relr=no note='' characteristics='' build=''
+stack_protector=yes
 while [ $# -gt 0 ]; do
   case $1 in
+  --no-stack-protector) stack_protector=no ;;
   --static-pie) static_pie=yes ;;
   --relr) relr=yes ;;
   --note) note=$2 && shift ;;
@@ -63,7 +67,10 @@ guarded_functions() {
          /<_*stack_chk_fail(_local)?(\+0x[0-9a-f]+)?(@plt)?>/ &&
          function_name ~ /<ostrand::/ { print function_name }' | sort -u
 }
-if [ ${#objects[@]} -gt 0 ] &&
+if [ $stack_protector = no ]; then
+  guarded=none
+  echo "this processor has no stack protector"
+elif [ ${#objects[@]} -gt 0 ] &&
   ! readelf -sW "${objects[0]}" | grep -q ' __gnu_lto_slim$'; then
   guarded=$(guarded_objects "${objects[@]}")
   what="objects of ostrand"
@@ -76,7 +83,7 @@ else
 fi
 if [ -z "$guarded" ]; then
   fail "nothing of ostrand calls __stack_chk_fail"
-elif [ "$guarded" != stripped ]; then
+elif [ "$guarded" != stripped ] && [ "$guarded" != none ]; then
   echo "the stack protector guards $(wc -l <<<"$guarded") $what"
 fi
 

@@ -106,6 +106,8 @@ protections() {
   options=(--build "$tree")
   [ "$(tools_arch fact "$arch" static_pie)" = yes ] && options+=(--static-pie)
   [ "$(tools_arch fact "$arch" relr)" = yes ] && options+=(--relr)
+  [ -n "$(tools_arch fact "$arch" stack_protector)" ] ||
+    options+=(--no-stack-protector)
   note=$(tools_arch fact "$arch" control_flow_note)
   [ -z "$note" ] || options+=(--note "$note")
   [ "$arch" = "$(dpkg --print-architecture)" ] ||

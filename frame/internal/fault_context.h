@@ -1,7 +1,8 @@
-// What the POSIX fault handler needs to know of the processor, one file per
-// processor (fault_context_<processor>.cc), chosen by the build: where its
-// signal context keeps the stack pointer, its alignment check, and the one
-// fault of its own a signal alone does not name.
+// What the POSIX fault handler needs to know of the processor, from its
+// folder of arch/ (arch/generic where it has no file of its own), chosen by
+// the build: where its signal context keeps the stack pointer, which way its
+// stack grows, its alignment check, and the one fault of its own a signal
+// alone does not name.
 #ifndef OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
 #define OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
 
@@ -14,8 +15,14 @@
 namespace ostrand::rt::internal {
 
 // Returns the stack pointer of the code that faulted, from the context the
-// kernel passed with the signal.
+// kernel passed with the signal; 0 where the processor's folder does not
+// say where the context keeps it, and then no fault is taken for a stack
+// overflow.
 std::uintptr_t stack_pointer(const void* context);
+
+// Whether the processor's stack grows toward higher addresses (hppa) rather
+// than lower ones.
+bool stack_grows_up();
 
 // Turns off alignment checking if the faulting code had turned it on (x86's
 // flags register can), since it stays on in the handler and would fault
