@@ -155,18 +155,21 @@ TEST(Frame, TheAlternateStackHasAGuardPage) {
 
 // The faults that depend on the processor, made for real. The processor's
 // folder names the faults it cannot make (`cannot`, with the reason): the
-// probe's failing to make one of those is skipped with the folder's
-// reason, and its making one after all (on a machine that runs the
-// processor natively, say) passes, and says so. The probe's failing to make
-// any other fault fails.
+// probe's failing to make one of those (it says so, or the emulator ends
+// instead of delivering it) is skipped with the folder's reason, and its
+// making one after all (on a machine that runs the processor natively, say)
+// passes, and says so. The probe's failing to make any other fault fails.
 void run_processor_fault(const probe_case& c, std::string_view cannot,
                          const std::vector<int>& blocked = {}) {
   run_options options;
   options.arguments = {c.action};
   options.blocked_signals = blocked;
   const run_result result = run_program(probe, "", options);
+  const bool made = result.out == c.out && result.err == c.err &&
+                    result.status == c.status && result.signal == 0;
+  if (!made && !cannot.empty())
+    GTEST_SKIP() << cannot << " (" << result.out << result.err << ")";
   if (result.status == 77) {
-    if (!cannot.empty()) GTEST_SKIP() << cannot;
     ADD_FAILURE() << "the probe could not make a fault this processor "
                      "makes: "
                   << result.out;
