@@ -89,9 +89,11 @@ function(arch_sources var)
 endfunction()
 
 # Which folder a native build is for, when OSTRAND_ARCH does not say: the
-# one whose multiarch triplet the compiler uses, else the one whose GNU
-# triplet names the processor (as uname -m does), else generic: a processor
-# without a folder builds with arch/generic's defaults.
+# one whose multiarch triplet the compiler uses; where the compiler names
+# none (Windows), the one whose GNU triplet names the processor (as uname
+# -m does); else generic: a processor without a folder builds with
+# arch/generic's defaults. (x86_64 names both amd64 and x32: the multiarch
+# triplet tells them apart.)
 function(arch_of_this_machine var)
   set(by_processor)
   foreach(arch IN LISTS OSTRAND_ARCHES)
@@ -109,7 +111,8 @@ function(arch_of_this_machine var)
       set(triplet ${candidate_gnu_type})
     endif()
     string(REGEX MATCH "^[^-]+" processor "${triplet}")
-    if(processor AND CMAKE_SYSTEM_PROCESSOR STREQUAL processor)
+    if(CMAKE_LIBRARY_ARCHITECTURE STREQUAL "" AND processor
+       AND CMAKE_SYSTEM_PROCESSOR STREQUAL processor)
       list(APPEND by_processor ${arch})
     endif()
   endforeach()

@@ -86,7 +86,7 @@ fault_condition classify(int signal, const siginfo_t& info,
   }
   const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
   return classify_fault(signal, info.si_code,
-                        is_near(address, internal::stack_pointer(context)));
+                        is_near(address, internal::stack_pointer(info, context)));
 }
 
 // Runs on the alternate stack. The handler never returns: a fault ends the

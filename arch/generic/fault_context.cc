@@ -9,7 +9,7 @@
 
 namespace ostrand::rt::internal {
 
-std::uintptr_t stack_pointer(const void* context) {
+std::uintptr_t stack_pointer(const siginfo_t&, const void* context) {
   [[maybe_unused]] const auto& machine =
       static_cast<const ucontext_t*>(context)->uc_mcontext;
   return static_cast<std::uintptr_t>(OSTRAND_STACK_POINTER);

@@ -14,11 +14,11 @@
 
 namespace ostrand::rt::internal {
 
-// Returns the stack pointer of the code that faulted, from the context the
-// kernel passed with the signal; 0 where the processor's folder does not
-// say where the context keeps it, and then no fault is taken for a stack
-// overflow.
-std::uintptr_t stack_pointer(const void* context);
+// Returns the stack pointer of the code that faulted, from what the kernel
+// passed with the signal (its information and its context); 0 where the
+// processor's folder does not say where it is kept, and then no fault is
+// taken for a stack overflow.
+std::uintptr_t stack_pointer(const siginfo_t& info, const void* context);
 
 // Whether the processor's stack grows toward higher addresses (hppa) rather
 // than lower ones.
