@@ -167,10 +167,10 @@ void run_processor_fault(const probe_case& c, std::string_view cannot,
   const run_result result = run_program(probe, "", options);
   const bool made = result.out == c.out && result.err == c.err &&
                     result.status == c.status && result.signal == 0;
-  if (!made && !cannot.empty())
-    GTEST_SKIP() << cannot << " ("
-                 << (result.out + result.err).substr(0, result.out.find('\n'))
-                 << ")";
+  if (!made && !cannot.empty()) {
+    const std::string said = result.out + result.err;
+    GTEST_SKIP() << cannot << " (" << said.substr(0, said.find('\n')) << ")";
+  }
   if (result.status == 77) {
     ADD_FAILURE() << "the probe could not make a fault this processor "
                      "makes: "
