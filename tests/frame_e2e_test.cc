@@ -112,11 +112,10 @@ TEST(Frame, AFailedLibraryCheckIsReported) {
 // signal context; where the processor's folder does not say where that is
 // (arch/generic), the overflow is reported as an access violation, and the
 // case is skipped with the reason.
-TEST(Frame, StackOverflowIsReportedAsSuch) {
+void run_stack_overflow(std::string_view cannot) {
   run_options options;
   options.arguments = {"stack-overflow"};
   const run_result result = run_program(probe, "", options);
-  const std::string_view cannot = OSTRAND_CANNOT_STACK_OVERFLOW;
   if (!cannot.empty() &&
       result.err == "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n")
     GTEST_SKIP() << cannot;
@@ -126,6 +125,10 @@ TEST(Frame, StackOverflowIsReportedAsSuch) {
             "access)\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.signal, 0);
+}
+
+TEST(Frame, StackOverflowIsReportedAsSuch) {
+  run_stack_overflow(OSTRAND_CANNOT_STACK_OVERFLOW);
 }
 
 // The alternate stack, where faults are handled, has a guard page on the
