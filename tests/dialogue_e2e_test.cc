@@ -213,7 +213,11 @@ TEST(Dialogue, UnreadableInputIsADeviceError) {
 
 // The dialogue fuzzer's saved inputs, through the real program: each run
 // ends with the closing line and status 0, or with a well-formed report
-// and status 1.
+// and status 1. Under an emulator, where starting a process costs a
+// hundred times more, every OSTRAND_CORPUS_STRIDE-th input in name order:
+// the build's own replay (dialogue_fuzz_replay) runs every input through
+// the dialogue on the same processor, and the native builds run every one
+// as a process.
 TEST(Dialogue, SavedFuzzInputsEndCleanly) {
   const std::string reports[] = {
       data_error,
@@ -221,11 +225,15 @@ TEST(Dialogue, SavedFuzzInputsEndCleanly) {
       end_error,
       report("QOR.IO_EXCEPTIONS.END_ERROR", "a-textio:1596"),
   };
-  int runs = 0;
+  std::vector<std::filesystem::path> inputs;
   for (const auto& entry :
-       std::filesystem::directory_iterator(DIALOGUE_CORPUS_PATH)) {
-    const std::string input = read_file(entry.path());
-    SCOPED_TRACE(entry.path().string());
+       std::filesystem::directory_iterator(DIALOGUE_CORPUS_PATH))
+    inputs.push_back(entry.path());
+  std::sort(inputs.begin(), inputs.end());
+  int runs = 0;
+  for (std::size_t i = 0; i < inputs.size(); i += OSTRAND_CORPUS_STRIDE) {
+    const std::string input = read_file(inputs[i]);
+    SCOPED_TRACE(inputs[i].string());
     const run_result result = run_program(program, input);
     ++runs;
     EXPECT_EQ(result.signal, 0);
