@@ -75,11 +75,12 @@ build:
 run: program
 	@exec $(PROGRAM)
 
-# A skip the processor's folder expects that was not needed is said too.
+# A skip the processor's folder expects that was not needed is said too,
+# and why a processor qemu-user cannot run here was only built.
 test: build
 	@$(call quietly,test.log,ctest --preset $(CMAKE_PRESET)) && \
 	  sed -n '/tests passed/,$$p' $(BUILD)/test.log && \
-	  { grep -h '^expected skip not needed' \
+	  { grep -h -e '^expected skip not needed' -e '^not run: ' \
 	    $(BUILD)/Testing/Temporary/LastTest.log || true; }
 
 bench: build

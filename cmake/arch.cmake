@@ -14,20 +14,55 @@ list(TRANSFORM arch_folders REPLACE "/target.conf$" "")
 list(REMOVE_ITEM arch_folders generic)
 set(OSTRAND_ARCHES ${arch_folders})
 
+# The keys a target.conf may set: those arch/generic/target.conf declares
+# (KEY=), and the families it declares by their start (KEY*=).
+file(STRINGS ${OSTRAND_ARCH_ROOT}/generic/target.conf declared
+     REGEX "^[a-z_]+\\*?=")
+list(TRANSFORM declared REPLACE "=.*$" "")
+set(arch_keys ${declared})
+list(FILTER arch_keys EXCLUDE REGEX "\\*$")
+set(arch_key_families ${declared})
+list(FILTER arch_key_families INCLUDE REGEX "\\*$")
+list(TRANSFORM arch_key_families REPLACE "\\*$" "")
+
 # arch_facts(ARCH PREFIX): sets PREFIX<key> for every key of ARCH's
-# target.conf, the generic value where it has none.
+# target.conf, the generic value where it has none. A processor without a
+# folder takes arch/generic's alone. A key that arch/generic/target.conf
+# does not declare stops the configure: a misspelt key would otherwise drop
+# its fact, and whatever checks it, without a word.
 function(arch_facts arch prefix)
-  if(NOT arch IN_LIST OSTRAND_ARCHES)
-    string(REPLACE ";" " " known "${OSTRAND_ARCHES}")
-    message(FATAL_ERROR "no folder arch/${arch}: OSTRAND_ARCH is one of "
-                        "${known}")
+  set(folders generic)
+  if(NOT arch STREQUAL "generic" AND arch IN_LIST OSTRAND_ARCHES)
+    list(APPEND folders ${arch})
   endif()
-  foreach(folder generic ${arch})
-    file(STRINGS ${OSTRAND_ARCH_ROOT}/${folder}/target.conf lines
-         REGEX "^[a-z_]+=")
+  foreach(folder IN LISTS folders)
+    set(conf ${OSTRAND_ARCH_ROOT}/${folder}/target.conf)
+    file(STRINGS ${conf} lines REGEX "^[^#]")
     foreach(line IN LISTS lines)
-      string(REGEX MATCH "^([a-z_]+)=(.*)$" matched "${line}")
-      set(${prefix}${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+      if(line MATCHES "^[a-z_]+\\*=")
+        continue()  # a family of keys, declared
+      endif()
+      set(key)
+      set(value)
+      if(line MATCHES "^([a-z_]+)=(.*)$")
+        set(key ${CMAKE_MATCH_1})
+        set(value "${CMAKE_MATCH_2}")
+      endif()
+      set(known NO)
+      if(key AND key IN_LIST arch_keys)
+        set(known YES)
+      endif()
+      foreach(family IN LISTS arch_key_families)
+        string(FIND "${key}" "${family}" at)
+        if(key AND at EQUAL 0 AND NOT key STREQUAL family)
+          set(known YES)
+        endif()
+      endforeach()
+      if(NOT known)
+        message(FATAL_ERROR "arch/${folder}/target.conf: \"${line}\" sets no "
+                            "key that arch/generic/target.conf declares")
+      endif()
+      set(${prefix}${key} "${value}" PARENT_SCOPE)
     endforeach()
   endforeach()
 endfunction()
@@ -56,7 +91,7 @@ function(arch_sources var)
   foreach(name IN LISTS ARGN)
     set(found)
     foreach(folder ${OSTRAND_ARCH} ${arch_base} generic)
-      if(EXISTS ${OSTRAND_ARCH_ROOT}/${folder}/${name})
+      if(folder AND EXISTS ${OSTRAND_ARCH_ROOT}/${folder}/${name})
         set(found ${OSTRAND_ARCH_ROOT}/${folder}/${name})
         break()
       endif()
@@ -71,8 +106,11 @@ function(arch_sources var)
 endfunction()
 
 # Which folder a native build is for, when OSTRAND_ARCH does not say: the
-# one whose multiarch triplet the compiler uses, else the one whose GNU
-# triplet names the processor (as uname -m does).
+# one whose multiarch triplet the compiler uses; where the compiler names
+# none (Windows), the one whose GNU triplet names the processor (as uname
+# -m does); else generic: a processor without a folder builds with
+# arch/generic's defaults. (x86_64 names both amd64 and x32: the multiarch
+# triplet tells them apart.)
 function(arch_of_this_machine var)
   set(by_processor)
   foreach(arch IN LISTS OSTRAND_ARCHES)
@@ -90,12 +128,15 @@ function(arch_of_this_machine var)
       set(triplet ${candidate_gnu_type})
     endif()
     string(REGEX MATCH "^[^-]+" processor "${triplet}")
-    if(processor AND CMAKE_SYSTEM_PROCESSOR STREQUAL processor)
+    if(CMAKE_LIBRARY_ARCHITECTURE STREQUAL "" AND processor
+       AND CMAKE_SYSTEM_PROCESSOR STREQUAL processor)
       list(APPEND by_processor ${arch})
     endif()
   endforeach()
   list(LENGTH by_processor count)
-  if(NOT count EQUAL 1)
+  if(count EQUAL 0)
+    set(by_processor generic)
+  elseif(NOT count EQUAL 1)
     message(FATAL_ERROR "which architecture is ${CMAKE_SYSTEM_PROCESSOR}? "
                         "Set OSTRAND_ARCH to the name of its folder in arch/")
   endif()

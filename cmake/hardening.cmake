@@ -46,7 +46,8 @@ add_compile_options(-Wformat=2 -Wimplicit-fallthrough -Werror=format-security
 # Checks at run time: the C library's fortified calls (the newest level,
 # whatever level a distribution's flags set before), the C++ library's
 # preconditions (bounds included; a failed one ends the program with the
-# report, frame/library_check.cc), the stack protector. What the optimiser
+# report, frame/library_check.cc), the stack protector where the processor
+# has one (its folder's stack_protector; hppa has none). What the optimiser
 # may not assume: that a null pointer check after a dereference is dead,
 # that signed and pointer arithmetic never overflows, that pointers of
 # different types never alias. Automatic variables start zeroed.
@@ -54,7 +55,8 @@ add_compile_options(-Wformat=2 -Wimplicit-fallthrough -Werror=format-security
 # object's besides; the platform's file adds the processor's, and
 # hardening_apply() gives them to the build and writes them in the build
 # folder, where the hardening test reads what every object must have.
-set(OSTRAND_HARDENING -fstack-protector-strong -fno-delete-null-pointer-checks
+separate_arguments(stack_protector UNIX_COMMAND "${arch_stack_protector}")
+set(OSTRAND_HARDENING ${stack_protector} -fno-delete-null-pointer-checks
     -fno-strict-overflow -fno-strict-aliasing)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND OSTRAND_HARDENING -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
@@ -66,7 +68,7 @@ set(OSTRAND_HARDENING_CXX -D_GLIBCXX_ASSERTIONS)
 # The link takes the stack protector too: MinGW-w64 then links libssp,
 # which holds the stack protector's and the fortified calls' failure
 # functions.
-add_link_options(-fstack-protector-strong)
+add_link_options(${stack_protector})
 
 # ELF: relocations read-only once resolved, all resolved at start, and a
 # stack that is not executable.

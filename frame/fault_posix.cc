@@ -4,8 +4,8 @@
 // every other signal (Ctrl-C, SIGTERM, SIGHUP), end the process by the
 // signal, with no report. SIGPIPE and SIGXFSZ are ignored, so that a write
 // to a closed pipe or past the file-size limit fails as DEVICE_ERROR. What
-// differs per processor is in its folder of arch/ (fault_context.cc and
-// the hooks of frame/internal/fault_context.h).
+// differs per processor comes from its folder of arch/
+// (frame/internal/fault_context.h).
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,10 +22,10 @@ namespace {
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 
 // Room for the handler, finalisation and the report when the main stack is
-// exhausted, above one guard page: overflowing the alternate stack faults
-// instead of overwriting whatever lies below it.
-constexpr std::size_t page_size = 4096;
-constexpr std::size_t alternate_stack_size = std::size_t{64} * 1024;
+// exhausted (rounded up to whole pages), beside one guard page on the side
+// the stack grows toward: overflowing the alternate stack faults instead of
+// overwriting whatever lies beyond it.
+constexpr std::size_t alternate_stack_room = std::size_t{64} * 1024;
 
 // A fault this close to the stack pointer is taken for a stack overflow.
 constexpr std::uintptr_t stack_reach = std::uintptr_t{64} * 1024;
@@ -86,7 +86,7 @@ fault_condition classify(int signal, const siginfo_t& info,
   }
   const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
   return classify_fault(signal, info.si_code,
-                        is_near(address, internal::stack_pointer(context)));
+                        is_near(address, internal::stack_pointer(info, context)));
 }
 
 // Runs on the alternate stack. The handler never returns: a fault ends the
@@ -128,19 +128,29 @@ __attribute__((no_sanitize("address", "undefined"))) void fault_handler(
 }
 
 // The stack is mapped, not static, so that its guard page is no hole in the
-// program's data. It is set up whole, its guard included, or not at all:
-// should the system refuse a step (an address-space limit, a sandbox that
-// filters the calls), faults are still handled on the main stack, and only
-// a stack overflow, which leaves no stack to handle it on, cannot be.
+// program's data. Its pages are the system's, asked at run time (4 KiB to
+// 64 KiB on the processors Debian builds for): a guard of a guessed size
+// would be rounded up over the stack itself, or leave part of a page
+// unguarded. It is set up whole, its guard included, or not at all: should
+// the system refuse a step (an address-space limit, a sandbox that filters
+// the calls), faults are still handled on the main stack, and only a stack
+// overflow, which leaves no stack to handle it on, cannot be.
 void install_alternate_stack() {
-  constexpr std::size_t mapped = page_size + alternate_stack_size;
+  const long answered = sysconf(_SC_PAGESIZE);
+  if (answered <= 0) return;
+  const auto page = static_cast<std::size_t>(answered);
+  const std::size_t size = (alternate_stack_room + page - 1) / page * page;
+  const std::size_t mapped = page + size;
   void* const base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (base == MAP_FAILED) return;
+  char* const first = static_cast<char*>(base);
+  const bool grows_up = internal::stack_grows_up();
+  char* const guard = grows_up ? first + size : first;
   stack_t stack{};
-  stack.ss_sp = static_cast<char*>(base) + page_size;
-  stack.ss_size = alternate_stack_size;
-  if (mprotect(base, page_size, PROT_NONE) != 0 ||
+  stack.ss_sp = grows_up ? first : first + page;
+  stack.ss_size = size;
+  if (mprotect(guard, page, PROT_NONE) != 0 ||
       sigaltstack(&stack, nullptr) != 0)
     munmap(base, mapped);
 }

@@ -2,10 +2,12 @@
 // processes: standard output, standard error and exit status, byte for byte.
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -74,10 +76,6 @@ TEST(Frame, EveryRoadEndsAsItShould) {
       {"foreign-unknown", "abc\n",
        "\nraised PROGRAM_ERROR : unknown C++ exception\n", 1},
       // Faults.
-      {"stack-overflow", "abc\n",
-       "\nraised STORAGE_ERROR : stack overflow (or erroneous memory "
-       "access)\n",
-       1},
       {"wild-pointer", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
       {"bus-error", "abc\n",
@@ -110,13 +108,42 @@ TEST(Frame, AFailedLibraryCheckIsReported) {
   EXPECT_EQ(result.signal, 0);
 }
 
-// The alternate stack, where faults are handled, has a guard page below it:
-// touching it faults instead of reading whatever lies there. Where the
-// kernel (or qemu-user, for some processors) mapped the alternate stack
-// within 64 KiB of the main stack, the fault is taken for a stack overflow.
-TEST(Frame, TheAlternateStackHasAGuardPage) {
+// A stack overflow is told from a wild pointer by the stack pointer in the
+// signal context; where the processor's folder does not say where that is
+// (arch/generic), the overflow is reported as an access violation, and the
+// case is skipped with the reason.
+void run_stack_overflow(std::string_view cannot) {
   run_options options;
-  options.arguments = {"below-alternate-stack"};
+  options.arguments = {"stack-overflow"};
+  const run_result result = run_program(probe, "", options);
+  if (!cannot.empty() &&
+      result.err == "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n")
+    GTEST_SKIP() << cannot;
+  EXPECT_EQ(result.out, "abc\n");
+  EXPECT_EQ(result.err,
+            "\nraised STORAGE_ERROR : stack overflow (or erroneous memory "
+            "access)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+}
+
+TEST(Frame, StackOverflowIsReportedAsSuch) {
+  run_stack_overflow(OSTRAND_CANNOT_STACK_OVERFLOW);
+}
+
+// The alternate stack, where faults are handled, has a guard page on the
+// side it grows toward: touching it faults instead of reading whatever lies
+// there. Where the kernel (or qemu-user, for some processors) mapped the
+// alternate stack within 64 KiB of the main stack, the fault is taken for a
+// stack overflow. The frame's cases run again under qemu-user with each
+// page size the processor's kernels use (its folder's page_sizes, asked of
+// the emulator with QEMU_PAGESIZE): the programs then see that size.
+TEST(Frame, TheAlternateStackHasAGuardPage) {
+  if (const char* const asked = std::getenv("QEMU_PAGESIZE")) {
+    EXPECT_EQ(sysconf(_SC_PAGESIZE), std::atol(asked));
+  }
+  run_options options;
+  options.arguments = {"beyond-alternate-stack"};
   const run_result result = run_program(probe, "", options);
   EXPECT_EQ(result.out, "abc\n");
   EXPECT_TRUE(
@@ -131,18 +158,23 @@ TEST(Frame, TheAlternateStackHasAGuardPage) {
 
 // The faults that depend on the processor, made for real. The processor's
 // folder names the faults it cannot make (`cannot`, with the reason): the
-// probe's failing to make one of those is skipped with the folder's
-// reason, and its making one after all (on a machine that runs the
-// processor natively, say) passes, and says so. The probe's failing to make
-// any other fault fails.
+// probe's failing to make one of those (it says so, or the emulator ends
+// instead of delivering it) is skipped with the folder's reason, and its
+// making one after all (on a machine that runs the processor natively, say)
+// passes, and says so. The probe's failing to make any other fault fails.
 void run_processor_fault(const probe_case& c, std::string_view cannot,
                          const std::vector<int>& blocked = {}) {
   run_options options;
   options.arguments = {c.action};
   options.blocked_signals = blocked;
   const run_result result = run_program(probe, "", options);
+  const bool made = result.out == c.out && result.err == c.err &&
+                    result.status == c.status && result.signal == 0;
+  if (!made && !cannot.empty()) {
+    const std::string said = result.out + result.err;
+    GTEST_SKIP() << cannot << " (" << said.substr(0, said.find('\n')) << ")";
+  }
   if (result.status == 77) {
-    if (!cannot.empty()) GTEST_SKIP() << cannot;
     ADD_FAILURE() << "the probe could not make a fault this processor "
                      "makes: "
                   << result.out;
@@ -335,8 +367,8 @@ ending classify(const run_result& result, const std::string& complete) {
 // main is reached, then back one large step and on page by page. Every run
 // that does not reach main must lie below every run that did.
 void sweep_address_space(const std::string& complete, const char* tunables) {
-  constexpr std::uint64_t page = 4096;
-  constexpr std::uint64_t coarse = 16 * page;
+  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t coarse = 16 * page;
   constexpr std::uint64_t ceiling = std::uint64_t{1} << 30;
   run_options options;
   options.environment = {std::string("GLIBC_TUNABLES=") + tunables};

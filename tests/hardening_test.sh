@@ -22,13 +22,16 @@
 # and the program's own code calls the stack protector's failure function:
 # its OBJECTs show it, or the program's functions; a stripped program, which
 # has no names left to show them, is proven by the unstripped one of its
-# build.
+# build; unless the processor has none (its folder's stack_protector is
+# empty).
 set -uo pipefail
 kind=$1 program=$2 objdump=$3 arch=$4
 shift 4
 fact() { "$(dirname "$0")/../tools/arch" fact "$arch" "$1"; }
 static_pie=$(fact static_pie) relr=$(fact relr)
 note=$(fact control_flow_note) characteristics=$(fact windows_characteristics)
+stack_protector=yes
+[ -n "$(fact stack_protector)" ] || stack_protector=no
 build=''
 if [ "${1-}" = --build ]; then
   build=$2
@@ -58,7 +61,10 @@ guarded_functions() {
          /<_*stack_chk_fail(_local)?(\+0x[0-9a-f]+)?(@plt)?>/ &&
          function_name ~ /<ostrand::/ { print function_name }' | sort -u
 }
-if [ ${#objects[@]} -gt 0 ] &&
+if [ $stack_protector = no ]; then
+  guarded=none
+  echo "this processor has no stack protector"
+elif [ ${#objects[@]} -gt 0 ] &&
   ! readelf -sW "${objects[0]}" | grep -q ' __gnu_lto_slim$'; then
   guarded=$(guarded_objects "${objects[@]}")
   what="objects of ostrand"
@@ -71,7 +77,7 @@ else
 fi
 if [ -z "$guarded" ]; then
   fail "nothing of ostrand calls __stack_chk_fail"
-elif [ "$guarded" != stripped ]; then
+elif [ "$guarded" != stripped ] && [ "$guarded" != none ]; then
   echo "the stack protector guards $(wc -l <<<"$guarded") $what"
 fi
 

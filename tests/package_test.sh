@@ -46,29 +46,43 @@ every_package() {
 }
 
 one_architecture() {
-  local arch=$1 tree=$2 deb debug info field program run=() version
+  local arch=$1 tree=$2 deb debug info field program run=() version static
+  local not_run
   version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
   deb=$dir/ostrand_${version}_$arch.deb
   debug=$dir/ostrand-dbgsym_${version}_$arch.deb
   [ -f "$deb" ] || { fail "no $deb"; return; }
   [ -f "$debug" ] || fail "no debug symbol package for $arch"
   info=$(dpkg-deb --info "$deb")
+  static=$(tools_arch fact "$arch" static)
   for field in "Package: ostrand" "Architecture: $arch" "Section: utils" \
-    "Priority: optional" "Maintainer: " "Description: " "Built-Using: "; do
+    "Priority: optional" "Maintainer: " "Description: " \
+    "$([ "$static" = no ] || echo "Built-Using: ")"; do
     grep -q "^ $field" <<<"$info" || fail "$arch: no '$field' field"
   done
-  grep -q "^ Depends:" <<<"$info" &&
+  if [ "$static" = yes ] && grep -q "^ Depends:" <<<"$info"; then
     fail "$arch: a static program depends on nothing"
+  fi
 
   dpkg-deb -x "$deb" "$work/root"
   dpkg-deb -x "$debug" "$work/root"
   program=$work/root/usr/bin/ostrand
-  [ "$arch" = "$(dpkg --print-architecture)" ] ||
+  # Under qemu-user where the processor is not this machine's, with the
+  # processor's C library where the program is linked dynamically.
+  if [ "$arch" != "$(dpkg --print-architecture)" ]; then
     run=("$(tools_arch fact "$arch" qemu)")
+    [ "$static" = yes ] ||
+      run+=(-L "/usr/$(tools_arch fact "$arch" gnu_type)")
+  fi
   run+=("$program")
 
-  "$here/cases/run.sh" "${run[@]}" || fail "$arch: dialogue cases"
-  large_files "$arch" "${run[@]}"
+  not_run=$(tools_arch fact "$arch" not_run)
+  if [ -n "$not_run" ] && [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    echo "$arch: not run: $not_run"
+  else
+    "$here/cases/run.sh" "${run[@]}" || fail "$arch: dialogue cases"
+    large_files "$arch" "${run[@]}"
+  fi
   zcat "$work/root/usr/share/man/man1/ostrand.1.gz" | grep -q '^\.TH OSTRAND 1' ||
     fail "$arch: no manual page"
   grep -q "Permission is hereby granted" \
@@ -102,6 +116,11 @@ large_files() {
 # TREE.
 protections() {
   local arch=$1 program=$2 tree=$3 objdump=objdump objects=()
+  if [ "$(tools_arch fact "$arch" static)" = no ]; then
+    echo "$arch: linked dynamically; its protections are proven by make" \
+      "test PRESET=$arch's build"
+    return
+  fi
   [ "$arch" = "$(dpkg --print-architecture)" ] ||
     objdump=$(tools_arch fact "$arch" gnu_type)-objdump
   mapfile -t objects < <(find "$tree" -name '*.o' -path '*/CMakeFiles/*' \

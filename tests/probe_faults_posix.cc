@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/internal/fault_context.h"
 #include "tests/probe_faults.h"
 #include "tests/probe_processor.h"
 
@@ -35,13 +36,14 @@ const char* make_fault(const std::string& action) {
   if (action == "bus-error") {
     std::FILE* const empty = std::tmpfile();
     auto* const page = static_cast<volatile char*>(
-        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fileno(empty), 0));
+        mmap(nullptr, 1, PROT_READ, MAP_PRIVATE, fileno(empty), 0));
     (void)page[0];
   }
-  if (action == "below-alternate-stack") {  // must hit its guard page
+  if (action == "beyond-alternate-stack") {  // must hit its guard page
     stack_t stack;
     sigaltstack(nullptr, &stack);
-    (void)static_cast<volatile char*>(stack.ss_sp)[-1];
+    auto* const bytes = static_cast<volatile char*>(stack.ss_sp);
+    (void)(rt::internal::stack_grows_up() ? bytes[stack.ss_size] : bytes[-1]);
   }
   if (action == "int-overflow") inject(SIGFPE, FPE_INTOVF);
   if (action == "float-fault") inject(SIGFPE, FPE_FLTDIV);

@@ -40,7 +40,7 @@ present=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort)
 expected=("ostrand_$version.dsc" "ostrand_$version.tar.xz"
   "ostrand-$version-release-notes.md" "ostrand-$version.spdx")
 archives=()
-for a in $(arch list); do
+for a in $(arch find static yes); do
   expected+=("ostrand_${version}_$a.deb" "ostrand-dbgsym_${version}_$a.deb")
   archives+=("$a:ostrand-$version-linux-$(arch fact "$a" linux_name)")
   expected+=("${archives[-1]#*:}.tar.xz")
@@ -79,6 +79,12 @@ for entry in "${archives[@]}"; do
     fail "$folder: no manual page"
   grep -q "install -m755 ostrand ~/.local/bin" "$chroot/$folder/README.txt" ||
     fail "$folder: the README says nothing of installing"
+  not_run=$(arch fact "$a" not_run)
+  if [ -n "$not_run" ]; then
+    echo "$folder: not run: $not_run"
+    rm -rf "$chroot"
+    continue
+  fi
   run=(chroot "$chroot") emulator=''
   if [ "$a" != "$host" ]; then
     emulator=$(arch fact "$a" qemu)-static

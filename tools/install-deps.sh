@@ -63,7 +63,7 @@ windows() {
 cross() {
   local gnu_type
   gnu_type=$(tools/arch fact "$1" gnu_type)
-  need "g++-$gnu_type" command -v "$gnu_type-g++"
+  need "g++-${gnu_type//_/-}" command -v "$gnu_type-g++"
   need qemu-user command -v "$(tools/arch fact "$1" qemu)"
   need googletest test -e /usr/src/googletest/CMakeLists.txt
 }

@@ -54,6 +54,16 @@ cd "$source"
 step source.log "source package: ostrand_$version.dsc" \
   dpkg-buildpackage -S -us -uc
 for arch in "$@"; do
+  if [ "$arch" != "$host" ] &&
+    [ "$("$root/tools/arch" fact "$arch" static)" = no ]; then
+    # dpkg-shlibdeps reads a dynamically linked program's dependencies from
+    # the processor's libraries installed as Debian packages of its
+    # architecture; the cross compiler's copies are not.
+    echo "$arch: not cross-built: linked dynamically, its dependencies" \
+      "need the processor's own C library packages (make test" \
+      "PRESET=$arch builds and runs it)"
+    continue
+  fi
   if [ "$arch" = "$host" ]; then
     suite="the test suite running during the build"
     case " ${DEB_BUILD_OPTIONS-} " in *" nocheck "*) suite="no tests: nocheck" ;; esac

@@ -33,7 +33,9 @@ version=$(dpkg-parsechangelog -SVersion)
 released=$(dpkg-parsechangelog -STimestamp)
 export SOURCE_DATE_EPOCH=$released
 host=$(dpkg --print-architecture)
-mapfile -t arches < <(tools/arch list)
+# Every processor whose program is linked statically ships: one linked
+# dynamically needs its own C library's packages, which no cross build has.
+mapfile -t arches < <(tools/arch find static yes)
 mapfile -t windows < <(tools/arch windows)
 for arch in "${arches[@]}"; do
   [ -n "$(tools/arch fact "$arch" linux_name)" ] || {

@@ -92,7 +92,16 @@ for build in build/*/; do
   [ -f "$build/compile_commands.json" ] || continue
   git ls-files '*.cc' | grep -Fxf <(compiled "$build") |
     grep -vxFf "$work/analysed" >"$work/cross.list" || continue
-  tidy "$build" "${gcc_commands[@]}" <"$work/cross.list" || status=1
+  # A processor clang has no target for (hppa, alpha, sh4): its files,
+  # which hold no assembly, are read as this machine's.
+  target=()
+  gnu_type=$(tools/arch fact "${build#build/}" gnu_type)
+  if [ -n "$gnu_type" ] &&
+    ! clang --target="$gnu_type" -fsyntax-only -x c++ /dev/null 2>/dev/null; then
+    target=(--extra-arg=--target="$(clang -dumpmachine)")
+  fi
+  tidy "$build" "${gcc_commands[@]}" "${target[@]}" <"$work/cross.list" ||
+    status=1
   sort -u "$work/analysed" "$work/cross.list" -o "$work/analysed"
 done
 

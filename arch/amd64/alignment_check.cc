@@ -1,15 +1,18 @@
-// The fault handler's processor, x86-64: code may have turned on alignment
-// checking in the flags register (64 bits wide here), and it stays on
-// in the handler.
+// The fault handler's processor, x86 (amd64, and i386 and x32 through their
+// base folder): code may have turned on alignment checking in the flags
+// register, and it stays on in the handler. The compiler's intrinsics read
+// and write the register at its width, 64 or 32 bits.
+#include <x86intrin.h>
+
 #include "frame/internal/fault_context.h"
 
 namespace ostrand::rt::internal {
 
 __attribute__((no_sanitize("address", "undefined"))) void
 clear_alignment_check() {
-  constexpr unsigned long long alignment_check_flag = 1ULL << 18;
-  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() &
-                                 ~alignment_check_flag);
+  constexpr unsigned alignment_check_flag = 1U << 18;
+  __writeeflags(__readeflags() &
+                ~decltype(__readeflags()){alignment_check_flag});
   // Nothing of the handler may be moved before the flag is cleared.
   __asm__ volatile("" ::: "memory");
 }

@@ -1,14 +1,18 @@
-// The frame probe's processor, x86-64: the flags register is 64 bits wide.
+// The frame probe's processor, x86 (amd64, and i386 and x32 through their
+// base folder): the compiler's intrinsics set the flags register at its
+// width, 64 or 32 bits.
+#include <x86intrin.h>
+
 #include "tests/probe_processor.h"
 
 namespace ostrand {
 namespace {
 
-constexpr unsigned long long trap_flag = 1ULL << 8;
-constexpr unsigned long long alignment_check_flag = 1ULL << 18;
+constexpr unsigned trap_flag = 1U << 8;
+constexpr unsigned alignment_check_flag = 1U << 18;
 
-void set_flags(unsigned long long flags) {
-  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() | flags);
+void set_flags(unsigned flags) {
+  __writeeflags(__readeflags() | flags);
   // Without this the compiler may move what follows before the flag is set.
   __asm__ volatile("" ::: "memory");
 }

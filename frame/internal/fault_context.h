@@ -1,7 +1,8 @@
-// What the POSIX fault handler needs to know of the processor, in the
-// processor's folder of arch/ (or arch/generic's), chosen by the build: where
-// its signal context keeps the stack pointer, its alignment check, and the one
-// fault of its own a signal alone does not name.
+// What the POSIX fault handler needs to know of the processor, from its
+// folder of arch/ (arch/generic where it has no file of its own), chosen by
+// the build: where its signal context keeps the stack pointer, which way its
+// stack grows, its alignment check, and the one fault of its own a signal
+// alone does not name.
 #ifndef OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
 #define OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
 
@@ -13,9 +14,15 @@
 
 namespace ostrand::rt::internal {
 
-// Returns the stack pointer of the code that faulted, from the context the
-// kernel passed with the signal.
-std::uintptr_t stack_pointer(const void* context);
+// Returns the stack pointer of the code that faulted, from what the kernel
+// passed with the signal (its information and its context); 0 where the
+// processor's folder does not say where it is kept, and then no fault is
+// taken for a stack overflow.
+std::uintptr_t stack_pointer(const siginfo_t& info, const void* context);
+
+// Whether the processor's stack grows toward higher addresses (hppa) rather
+// than lower ones.
+bool stack_grows_up();
 
 // Turns off alignment checking if the faulting code had turned it on (x86's
 // flags register can), since it stays on in the handler and would fault
