@@ -14,8 +14,9 @@
 #                        build/release/ostrand-VERSION, checked as a user
 #                        takes it
 #   make release-check   the same check of the folder made before
-#   make reproducible    the release built again, varied, compared with
-#                        make release's
+#   make reproducible    the release's recipe run again, varied, for this
+#                        machine's processor and one cross-built, compared
+#                        with make release's
 #   make lint            clang-format, clang-tidy, the static analyzer, cppcheck,
 #                        shellcheck and reuse lint, quiet when clean
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (60)
@@ -133,9 +134,10 @@ release: deps
 release-check: deps
 	@tests/release_test.sh $(RELEASE)
 
-# The release built again by reprotest, varied, and compared with the one
-# make release made from the same commit (or built twice when there is
-# none).
+# The release's recipe run again by reprotest, varied (the source, the
+# zips, this machine's processor and one cross-built), and compared with
+# what make release made from the same commit (or built twice when there
+# is none).
 reproducible: deps
 	@tools/reproducible.sh
 

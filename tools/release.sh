@@ -20,7 +20,11 @@
 # commit: the archives' entries are sorted, owned by 0 and dated the
 # release, xz runs single-threaded. Prints the folder; build/release/commit
 # names the commit when the tree held nothing uncommitted.
-#   release.sh [--no-check]     --no-check: the packages unchecked
+#   release.sh [--no-check] [ARCH...]
+#     --no-check   the packages unchecked
+#     ARCH...      only these processors' packages and archives (the
+#                  reproducibility check's); every one that ships when none
+#                  is named
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,7 +39,11 @@ export SOURCE_DATE_EPOCH=$released
 host=$(dpkg --print-architecture)
 # Every processor whose program is linked statically ships: one linked
 # dynamically needs its own C library's packages, which no cross build has.
-mapfile -t arches < <(tools/arch find static yes)
+if [ $# -gt 0 ]; then
+  arches=("$@")
+else
+  mapfile -t arches < <(tools/arch find static yes)
+fi
 mapfile -t windows < <(tools/arch windows)
 for arch in "${arches[@]}"; do
   [ -n "$(tools/arch fact "$arch" linux_name)" ] || {

@@ -4,13 +4,17 @@
 # of this repository's HEAD, varied the ways reprotest varies a build (its
 # folder, the clock, time zone, locale, umask, environment, user's home,
 # number of processors, host and domain name, kernel version, the order a
-# folder lists its files in), and its release folder is compared file by
-# file with the control's; diffoscope shows where two files differ. The
-# control is the release that make release made from this same commit with
-# nothing uncommitted (build/release/commit says so), so that CI builds the
-# release twice and not three times; without one, reprotest builds the
-# control too. The packages of the varied build are neither tested nor
-# checked: their bytes do not depend on it.
+# folder lists its files in), and what it makes is compared file by file
+# with the control's; diffoscope shows where two files differ. One recipe
+# makes every processor's package and archive, so the varied build makes
+# the source package, the Windows zips, and the packages and archives of
+# two processors: this machine's (built natively) and the first other one
+# that ships (cross-built). The control is the release that make release
+# made from this same commit with nothing uncommitted (build/release/commit
+# says so), so that CI builds nothing twice that proves nothing new;
+# without one, reprotest builds the control too. The packages of the
+# varied build are neither tested nor checked: their bytes do not depend on
+# it.
 #   reproducible.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,11 +23,30 @@ trap 'rm -rf "$work"' EXIT
 git clone -q "$root" "$work/ostrand"
 commit=$(git -C "$root" rev-parse HEAD)
 
+host=$(dpkg --print-architecture)
+other=$("$root/tools/arch" find static yes | grep -vxF "$host" | head -n 1)
+echo "varied: the source package, the Windows zips, and the packages and" \
+  "archives of $host and $other"
+# What the varied build makes: every file of the release but those that
+# list the whole of it (SHA256SUMS, the bill of materials, the notes).
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
+folder=build/release/ostrand-$version
+made=("$folder/ostrand_*" "$folder/ostrand-dbgsym_*"
+  "$folder/ostrand-*-linux-*" "$folder/ostrand-*-windows-*")
+
 control=()
 if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
   # reprotest's layout of a build's artefacts: beneath source-root/.
-  mkdir -p "$work/control/source-root/build/release"
-  cp -a "$root"/build/release/ostrand-* "$work/control/source-root/build/release"
+  mkdir -p "$work/control/source-root/$folder"
+  for file in "ostrand_$version.dsc" "ostrand_$version.tar.xz" \
+    "ostrand_${version}_$host.deb" "ostrand-dbgsym_${version}_$host.deb" \
+    "ostrand_${version}_$other.deb" "ostrand-dbgsym_${version}_$other.deb" \
+    "ostrand-$version-linux-$("$root/tools/arch" fact "$host" linux_name).tar.xz" \
+    "ostrand-$version-linux-$("$root/tools/arch" fact "$other" linux_name).tar.xz"; do
+    cp -a "$root/$folder/$file" "$work/control/source-root/$folder/"
+  done
+  cp -a "$root/$folder"/ostrand-*-windows-*.zip \
+    "$work/control/source-root/$folder/"
   control=(--control-build "$work/control")
   echo "control: the release of $commit in build/release"
 else
@@ -39,5 +62,5 @@ fi
 reprotest --vary=-user_group --min-cpus=1 "${control[@]}" \
   --diffoscope-arg=--exclude-directory-metadata=yes \
   --store-dir="$work/artefacts" -s "$work/ostrand" \
-  "DEB_BUILD_OPTIONS=nocheck tools/release.sh --no-check" \
-  'build/release/ostrand-*' -- null
+  "DEB_BUILD_OPTIONS=nocheck tools/release.sh --no-check $host $other" \
+  "${made[*]}" -- null
