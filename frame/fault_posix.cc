@@ -85,8 +85,9 @@ fault_condition classify(int signal, const siginfo_t& info,
     return {&PROGRAM_ERROR, "unhandled signal"};
   }
   const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
-  return classify_fault(signal, info.si_code,
-                        is_near(address, internal::stack_pointer(info, context)));
+  return classify_fault(
+      signal, info.si_code,
+      is_near(address, internal::stack_pointer(info, context)));
 }
 
 // Runs on the alternate stack. The handler never returns: a fault ends the
