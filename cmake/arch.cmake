@@ -15,15 +15,10 @@ list(REMOVE_ITEM arch_folders generic)
 set(OSTRAND_ARCHES ${arch_folders})
 
 # The keys a target.conf may set: those arch/generic/target.conf declares
-# (KEY=), and the families it declares by their start (KEY*=).
-file(STRINGS ${OSTRAND_ARCH_ROOT}/generic/target.conf declared
-     REGEX "^[a-z_]+\\*?=")
-list(TRANSFORM declared REPLACE "=.*$" "")
-set(arch_keys ${declared})
-list(FILTER arch_keys EXCLUDE REGEX "\\*$")
-set(arch_key_families ${declared})
-list(FILTER arch_key_families INCLUDE REGEX "\\*$")
-list(TRANSFORM arch_key_families REPLACE "\\*$" "")
+# (KEY=).
+file(STRINGS ${OSTRAND_ARCH_ROOT}/generic/target.conf arch_keys
+     REGEX "^[a-z_]+=")
+list(TRANSFORM arch_keys REPLACE "=.*$" "")
 
 # arch_facts(ARCH PREFIX): sets PREFIX<key> for every key of ARCH's
 # target.conf, the generic value where it has none. A processor without a
@@ -39,26 +34,13 @@ function(arch_facts arch prefix)
     set(conf ${OSTRAND_ARCH_ROOT}/${folder}/target.conf)
     file(STRINGS ${conf} lines REGEX "^[^#]")
     foreach(line IN LISTS lines)
-      if(line MATCHES "^[a-z_]+\\*=")
-        continue()  # a family of keys, declared
-      endif()
       set(key)
       set(value)
       if(line MATCHES "^([a-z_]+)=(.*)$")
         set(key ${CMAKE_MATCH_1})
         set(value "${CMAKE_MATCH_2}")
       endif()
-      set(known NO)
-      if(key AND key IN_LIST arch_keys)
-        set(known YES)
-      endif()
-      foreach(family IN LISTS arch_key_families)
-        string(FIND "${key}" "${family}" at)
-        if(key AND at EQUAL 0 AND NOT key STREQUAL family)
-          set(known YES)
-        endif()
-      endforeach()
-      if(NOT known)
+      if(NOT key OR NOT key IN_LIST arch_keys)
         message(FATAL_ERROR "arch/${folder}/target.conf: \"${line}\" sets no "
                             "key that arch/generic/target.conf declares")
       endif()
