@@ -15,7 +15,6 @@
 // else.
 #include <windows.h>
 
-#include <cstddef>
 #include <cstdint>
 
 #include "frame/fault.h"
@@ -33,6 +32,10 @@ volatile LONG handling_fault = 0;
 // The program's one thread, which installed the handler. An exception on
 // any other thread (the platform's own) is none of the program's faults.
 DWORD program_thread = 0;
+
+// The system's page size, asked when the handler is installed: 4 KiB on
+// every Windows processor today, but the system says so, not this file.
+std::uintptr_t page_size = 0;
 
 // The codes that the C++ runtime raises for its own throws and unwinding.
 constexpr DWORD cxx_throw = 0x20474343;
@@ -77,9 +80,9 @@ fault_condition classify_fault(const EXCEPTION_RECORD& record) {
   switch (record.ExceptionCode) {
   case EXCEPTION_ACCESS_VIOLATION: {
     // The address of the inaccessible data: a stack overflow touches an
-    // aligned word just below memory that is still there.
+    // aligned word a page below memory that is still there.
     const std::uintptr_t address = record.ExceptionInformation[1];
-    if (address % 4 == 0 && is_readable(address + 4096))
+    if (address % 4 == 0 && is_readable(address + page_size))
       return {&STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
     return {&PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION"};
   }
@@ -129,7 +132,7 @@ LONG CALLBACK fault_handler(EXCEPTION_POINTERS* pointers) {
 // are not committed yet, the stack grows and reports its overflow by itself,
 // and this call changes nothing.
 void guard_kept_back_stack() {
-  constexpr std::size_t page = 4096;
+  const std::uintptr_t page = page_size;
   MEMORY_BASIC_INFORMATION region{};
   if (VirtualQuery(&region, &region, sizeof region) == 0) return;
   char* const end = static_cast<char*>(region.AllocationBase);
@@ -148,6 +151,9 @@ void install_fault_handler() {
   // it, faults are still reported, and only a stack overflow may not be.
   ULONG guarantee = stack_guarantee;
   SetThreadStackGuarantee(&guarantee);
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  page_size = system.dwPageSize;
   guard_kept_back_stack();
   program_thread = GetCurrentThreadId();
   // Without the handler a fault would end the process with Windows' own

@@ -10,13 +10,17 @@
 namespace ostrand {
 namespace {
 
-// Two pages, the lower one inaccessible: a word at an aligned address in it
-// has readable memory 4096 bytes above, as below a stack's end.
+// Two pages of the system's size, the lower one inaccessible: a word at an
+// aligned address in it has readable memory a page above, as below a
+// stack's end.
 volatile char* page_below_readable_memory() {
-  auto* const pages = static_cast<char*>(
-      VirtualAlloc(nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const SIZE_T page = system.dwPageSize;
+  auto* const pages = static_cast<char*>(VirtualAlloc(
+      nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   DWORD old = 0;
-  VirtualProtect(pages, 4096, PAGE_NOACCESS, &old);
+  VirtualProtect(pages, page, PAGE_NOACCESS, &old);
   return pages;
 }
 

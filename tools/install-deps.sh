@@ -55,6 +55,10 @@ windows() {
   need wine64 test -x /usr/lib/wine/wine64
   if [ "$arch" != "$host" ]; then
     need "wine32:$arch" test -e /usr/lib/wine/wine
+    # Where the kernel runs none of its code, that half runs under
+    # qemu-user from its static preloader.
+    need "wine32-preloader:$arch" test -e /usr/lib/wine/wine-preloader.static
+    need qemu-user command -v "$(tools/arch fact "$arch" qemu)"
   fi
   need googletest test -e /usr/src/googletest/CMakeLists.txt
 }

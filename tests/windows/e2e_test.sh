@@ -2,16 +2,22 @@
 # The Windows programs under Wine, end to end: standard output, standard
 # error and exit status compared byte for byte with what the C runtime's
 # text mode makes of them (each LF written reaches the file as CR LF).
-#   e2e_test.sh WINE_RUN OSTRAND_EXE PROBE_EXE
+#   e2e_test.sh WINE_RUN OSTRAND_EXE PROBE_EXE CONTROL_EXE CANNOT_FAULT
+# Each fault the processor makes is first made by the control program
+# (CONTROL_EXE: the same fault with nothing of the program around it).
+# Where the platform does not raise the fault's own exception code, or
+# where the emulator under Wine ends the program itself, the case says
+# nothing of the program: it is skipped with the reason the processor's
+# folder gives (CANNOT_FAULT), and fails where the folder gives none.
 # Every run goes through WINE_RUN --rerun, which runs a program again when
-# Wine could not start it at all. Ends with status 77, saying why, where
-# Wine cannot run the programs.
+# Wine could not start it at all. Fails at once, saying why, where Wine
+# cannot run the programs.
 set -uo pipefail
-wine_run=$1 ostrand=$2 probe=$3
+wine_run=$1 ostrand=$2 probe=$3 control=$4 cannot_fault=$5
 cases=$(cd "$(dirname "$0")/../cases" && pwd)
 if reason=$("$wine_run" --unable "$ostrand"); then
-  echo "skipped: $reason"
-  exit 77
+  echo "FAILED: $reason"
+  exit 1
 fi
 # shellcheck source=tests/cases/compare.sh
 . "$cases/compare.sh"
@@ -52,10 +58,10 @@ crlf <"$cases/complete.full" >"$work/want_err"
 compare "output to /dev/full" 1
 
 # The frame probe: every action leaves "abc" as a partial line, which
-# finalisation ends; a fault ends with its report.
-probe_case() {  # probe_case ACTION STATUS [REPORT]
+# finalisation ends; a fault ends with its report. expect_probe compares
+# the probe's last run.
+expect_probe() {  # expect_probe ACTION STATUS [REPORT]
   local action=$1 want_status=$2 report=${3-}
-  launch /dev/null "$work/out" "$wine_run" --rerun "$probe" "$action"
   printf 'abc\r\n' >"$work/want_out"
   if [ -n "$report" ]; then
     printf '\n%s\n' "raised $report" | crlf >"$work/want_err"
@@ -64,6 +70,10 @@ probe_case() {  # probe_case ACTION STATUS [REPORT]
   fi
   compare "probe $action" "$want_status"
 }
+probe_case() {  # probe_case ACTION STATUS [REPORT]
+  launch /dev/null "$work/out" "$wine_run" --rerun "$probe" "$1"
+  expect_probe "$@"
+}
 probe_case "" 0
 probe_case debug-output 0
 probe_case foreign 1 "PROGRAM_ERROR : boom"
@@ -71,21 +81,43 @@ probe_case foreign 1 "PROGRAM_ERROR : boom"
 # on the library's version.
 launch /dev/null "$work/out" "$wine_run" --rerun "$probe" library-check
 sed -i 's/ : array:[0-9]* / : array:LINE /' "$work/err"
-printf 'abc\r\n' >"$work/want_out"
-printf '\n%s\n' 'raised PROGRAM_ERROR : array:LINE __n < this->size()' |
-  crlf >"$work/want_err"
-compare "probe library-check" 1
+expect_probe library-check 1 "PROGRAM_ERROR : array:LINE __n < this->size()"
 probe_case cr-message 1 "CONSTRAINT_ERROR : ab"$'\n'"c"
 probe_case finalizer-fails-unhandled 1 \
   "QOR.IO_EXCEPTIONS.DATA_ERROR : the first"
-probe_case wild-pointer 1 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
-probe_case odd-address 1 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
-probe_case stack-like 1 \
+# fault_case ACTION CODE REPORT: a fault the processor makes, whose own
+# exception code is CODE.
+skipped=0
+fault_case() {
+  local action=$1 code=$2 report=$3 seen artefact
+  launch /dev/null "$work/out" "$wine_run" --rerun "$control" "$action"
+  seen=$(tr -d '\r' <"$work/out" | sed -n 's/^code //p')
+  if [ "$seen" != "$code" ]; then
+    artefact="the platform raised ${seen:-no exception}, not $code"
+  else
+    launch /dev/null "$work/out" "$wine_run" --rerun "$probe" "$action"
+    if ! artefact=$(grep -m 1 '^qemu: ' "$work/err"); then
+      expect_probe "$action" 1 "$report"
+      return
+    fi
+  fi
+  if [ -n "$cannot_fault" ]; then
+    skipped=$((skipped + 1))
+    echo "skipped: probe $action: $cannot_fault ($artefact)"
+  else
+    failures=$((failures + 1))
+    echo "FAILED: probe $action: $artefact, and the processor's folder" \
+      "names no reason"
+  fi
+}
+fault_case wild-pointer c0000005 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
+fault_case odd-address c0000005 "PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION"
+fault_case stack-like c0000005 \
   "STORAGE_ERROR : stack overflow (or erroneous memory access)"
-probe_case stack-overflow 1 "STORAGE_ERROR : EXCEPTION_STACK_OVERFLOW"
-probe_case divide 1 "CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO"
-probe_case privileged 1 "PROGRAM_ERROR : EXCEPTION_PRIV_INSTRUCTION"
-probe_case single-step 1 "PROGRAM_ERROR : EXCEPTION_SINGLE_STEP"
+fault_case stack-overflow c00000fd "STORAGE_ERROR : EXCEPTION_STACK_OVERFLOW"
+fault_case divide c0000094 "CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO"
+fault_case privileged c0000096 "PROGRAM_ERROR : EXCEPTION_PRIV_INSTRUCTION"
+fault_case single-step 80000004 "PROGRAM_ERROR : EXCEPTION_SINGLE_STEP"
 probe_case raise-array-bounds 1 \
   "CONSTRAINT_ERROR : EXCEPTION_ARRAY_BOUNDS_EXCEEDED"
 probe_case raise-misaligned 1 \
@@ -98,5 +130,5 @@ probe_case raise-noncontinuable 1 \
 probe_case raise-stack-overflow 1 "STORAGE_ERROR : EXCEPTION_STACK_OVERFLOW"
 probe_case raise-other 1 "PROGRAM_ERROR : unhandled signal"
 
-echo "$passed passed, $failures failed"
+echo "$passed passed, $failures failed, $skipped skipped"
 [ $failures = 0 ]

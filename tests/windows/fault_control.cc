@@ -1,0 +1,31 @@
+// The control of the Windows fault cases: each fault the frame probe makes,
+// made the same way with nothing of the program around it, and the
+// exception code the platform raises for it printed as "code XXXXXXXX".
+// Where that is not the fault's own code (an emulator that reports one
+// fault as another), what the probe reports for it says nothing of the
+// program.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "tests/probe_faults.h"
+
+namespace {
+
+LONG CALLBACK print_code(EXCEPTION_POINTERS* pointers) {
+  char line[32];
+  const int length = std::snprintf(line, sizeof line, "code %08lx\n",
+                                   pointers->ExceptionRecord->ExceptionCode);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length),
+            &written, nullptr);
+  ExitProcess(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  AddVectoredExceptionHandler(1, print_code);
+  if (argc > 1) ostrand::make_fault(argv[1]);
+  return 1;  // no fault came
+}
