@@ -77,11 +77,13 @@ run: program
 	@exec $(PROGRAM)
 
 # A skip the processor's folder expects that was not needed is said too,
-# and why a processor qemu-user cannot run here was only built.
+# why a processor qemu-user cannot run here was only built, and why a
+# Windows fault case was skipped.
 test: build
 	@$(call quietly,test.log,ctest --preset $(CMAKE_PRESET)) && \
 	  sed -n '/tests passed/,$$p' $(BUILD)/test.log && \
 	  { grep -h -e '^expected skip not needed' -e '^not run: ' \
+	    -e '^skipped: probe ' \
 	    $(BUILD)/Testing/Temporary/LastTest.log || true; }
 
 bench: build
