@@ -18,9 +18,15 @@ set -euo pipefail
 cd "${BASH_SOURCE[0]%/*}/.."
 declare -A wanted=()
 build_deps=no
-host=
+host='' windows_presets='' arches=''
 need() { local package; for package; do wanted[$package]=1; done; }
-this_machine() { [ -n "$host" ] || host=$(dpkg --print-architecture); }
+# This machine's architecture, the Windows presets and every architecture,
+# asked once.
+this_machine() {
+  [ -n "$host" ] || host=$(dpkg --print-architecture)
+  [ -n "$windows_presets" ] || windows_presets=$(tools/arch windows)
+  [ -n "$arches" ] || arches=$(tools/arch list)
+}
 
 program() { need cmake ninja-build g++; }
 tests() { program; need dpkg-dev; build_deps=yes; }
@@ -59,11 +65,11 @@ preset() {
   clang | asan | fuzz) need clang libclang-rt-dev ;;
   *)
     this_machine
-    if tools/arch windows | grep -qxF "$1"; then
+    if [[ $'\n'$windows_presets$'\n' = *$'\n'$1$'\n'* ]]; then
       windows "$1"
     elif [ "$1" = "$host" ]; then
       :
-    elif tools/arch list | grep -qxF "$1"; then
+    elif [[ $'\n'$arches$'\n' = *$'\n'$1$'\n'* ]]; then
       cross_compiler "$1"
       need qemu-user
     else
