@@ -15,13 +15,9 @@
 #     package, after which the package is removed again; skipped when an
 #     ostrand package is installed already, which it would replace
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
+# shellcheck source=tests/checking.sh
+source "$(dirname "$0")/checking.sh"
 dir=$(cd "$1" && pwd)
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 every_package() {
   local tags
@@ -46,11 +42,10 @@ every_package() {
 }
 
 one_architecture() {
-  local arch=$1 tree=$2 deb debug info field program run=() version static
+  local arch=$1 tree=$2 deb debug info field program run=() static
   local not_run
-  version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
-  deb=$dir/ostrand_${version}_$arch.deb
-  debug=$dir/ostrand-dbgsym_${version}_$arch.deb
+  deb=$dir/$(deb "$arch")
+  debug=$dir/$(dbgsym "$arch")
   [ -f "$deb" ] || { fail "no $deb"; return; }
   [ -f "$debug" ] || fail "no debug symbol package for $arch"
   info=$(dpkg-deb --info "$deb")
@@ -147,8 +142,8 @@ symbols() {
 
 if [ $# = 1 ]; then
   every_package
+  [ $failures = 0 ]
 else
   one_architecture "$2" "$3"
-  echo "$2: $([ $failures = 0 ] && echo checked || echo "$failures failures")"
+  checked "$2"
 fi
-[ $failures = 0 ]

@@ -18,19 +18,20 @@
 #   reproducible.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/release-files.sh
+source "$root/tools/release-files.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q "$root" "$work/ostrand"
 commit=$(git -C "$root" rev-parse HEAD)
 
 host=$(dpkg --print-architecture)
-other=$("$root/tools/arch" find static yes | grep -vxF "$host" | head -n 1)
+other=$(shipped | grep -vxF "$host" | head -n 1)
 echo "varied: the source package, the Windows zips, and the packages and" \
   "archives of $host and $other"
 # What the varied build makes: every file of the release but those that
 # list the whole of it (SHA256SUMS, the bill of materials, the notes).
-version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
-folder=build/release/ostrand-$version
+folder=${release_folder#"$root"/}
 made=("$folder/ostrand_*" "$folder/ostrand-dbgsym_*"
   "$folder/ostrand-*-linux-*" "$folder/ostrand-*-windows-*")
 
@@ -38,15 +39,11 @@ control=()
 if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
   # reprotest's layout of a build's artefacts: beneath source-root/.
   mkdir -p "$work/control/source-root/$folder"
-  for file in "ostrand_$version.dsc" "ostrand_$version.tar.xz" \
-    "ostrand_${version}_$host.deb" "ostrand-dbgsym_${version}_$host.deb" \
-    "ostrand_${version}_$other.deb" "ostrand-dbgsym_${version}_$other.deb" \
-    "ostrand-$version-linux-$("$root/tools/arch" fact "$host" linux_name).tar.xz" \
-    "ostrand-$version-linux-$("$root/tools/arch" fact "$other" linux_name).tar.xz"; do
-    cp -a "$root/$folder/$file" "$work/control/source-root/$folder/"
+  for file in "${source_files[@]}" "$(deb "$host")" "$(dbgsym "$host")" \
+    "$(deb "$other")" "$(dbgsym "$other")" "$(linux_folder "$host").tar.xz" \
+    "$(linux_folder "$other").tar.xz" "$release_folder"/ostrand-*-windows-*.zip; do
+    cp -a "$release_folder/${file##*/}" "$work/control/source-root/$folder/"
   done
-  cp -a "$root/$folder"/ostrand-*-windows-*.zip \
-    "$work/control/source-root/$folder/"
   control=(--control-build "$work/control")
   echo "control: the release of $commit in build/release"
 else

@@ -12,14 +12,15 @@
 # zip's path.
 #   windows-zip.sh PRESET     e.g. windows-zip.sh windows32
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+# shellcheck source=tools/release-files.sh
+source tools/release-files.sh
 preset=$1
 build=build/$preset
-arch=$(tools/arch find windows_preset "$preset")
-version=$(dpkg-parsechangelog -SVersion)
-folder=ostrand-$version-windows-$(tools/arch fact "$arch" windows_name)
+folder=$(windows_folder "$preset")
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target ostrand >/dev/null
+cmake --build "$build" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 released=$(dpkg-parsechangelog -STimestamp)
 
