@@ -7,8 +7,9 @@
 #     and 3 GiB as regular files; its manual page; its protections, those
 #     its processor's folder in arch/ names, read from its headers and from
 #     the objects in BUILD_TREE (the package build's, relative to DIR's
-#     ostrand-VERSION) that it was linked from; gdb finding its symbols and
-#     source lines in the debug package
+#     ostrand-VERSION) that it was linked from; the hardening flags of every
+#     command in its build log (DIR/build-ARCH.log), read by blhc; gdb
+#     finding its symbols and source lines in the debug package
 #   package_test.sh DIR
 #     every package in DIR: lintian on each .changes finds nothing, not
 #     even with -I --pedantic; then, as root, autopkgtest's own tests of the installed
@@ -84,6 +85,10 @@ one_architecture() {
     "$work/root/usr/share/doc/ostrand/copyright" || fail "$arch: no licence"
 
   protections "$arch" "$program" "$dir/ostrand-$version/$tree"
+  # Every compile and link command of the package build carries the
+  # flags dpkg-buildflags gives it: blhc reads the build's log.
+  blhc --arch="$arch" "$dir/build-$arch.log" >"$work/blhc" 2>&1 ||
+    fail "$arch: blhc: $(cat "$work/blhc")"
   symbols "$arch" "$program" "$work/root" "$dir/ostrand-$version"
 }
 
@@ -124,7 +129,7 @@ protections() {
     -o -path '*/core.dir/*' \) | sort)
   [ ${#objects[@]} -gt 0 ] || fail "$arch: no objects in $tree"
   "$here/hardening_test.sh" ELF "$program" "$objdump" "$arch" \
-    --build "$tree" "${objects[@]}" || fail "$arch: protections"
+    "${objects[@]}" || fail "$arch: protections"
 }
 
 # symbols ARCH PROGRAM ROOT SOURCE: gdb finds the program's names in the
