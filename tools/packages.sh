@@ -27,9 +27,9 @@ version=$(dpkg-parsechangelog -SVersion)
 source="$out/ostrand-$version"
 host=$(dpkg --print-architecture)
 
-# step LOG WHAT COMMAND...: runs COMMAND with its output in LOG, saying WHAT
+# logged LOG WHAT COMMAND...: runs COMMAND with its output in LOG, saying WHAT
 # it does and how long it took.
-step() {
+logged() {
   local log=$out/$1 what=$2 start=$SECONDS
   shift 2
   echo "$what"
@@ -51,7 +51,7 @@ git ls-files -z --cached --others --exclude-standard |
 chmod -R u+rwX,go=rX "$source"
 
 cd "$source"
-step source.log "source package: ostrand_$version.dsc" \
+logged source.log "source package: ostrand_$version.dsc" \
   dpkg-buildpackage -S -us -uc
 for arch in "$@"; do
   if [ "$arch" != "$host" ] &&
@@ -67,19 +67,19 @@ for arch in "$@"; do
   if [ "$arch" = "$host" ]; then
     suite="the test suite running during the build"
     case " ${DEB_BUILD_OPTIONS-} " in *" nocheck "*) suite="no tests: nocheck" ;; esac
-    step "build-$arch.log" "$arch: building ($suite)" \
+    logged "build-$arch.log" "$arch: building ($suite)" \
       dpkg-buildpackage -B -us -uc
   else
-    step "build-$arch.log" \
+    logged "build-$arch.log" \
       "$arch: cross-building (make test PRESET=$arch runs its suite)" \
       env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -B -us -uc \
       -a"$arch" -Pcross,nocheck
   fi
   [ $check = yes ] || continue
-  step "check-$arch.log" "$arch: checking the packages" \
+  logged "check-$arch.log" "$arch: checking the packages" \
     "$root/tests/package_test.sh" "$out" "$arch" \
     "obj-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
 done
 [ $check = yes ] || exit 0
-step check.log "every package: lintian, and autopkgtest as root" \
+logged check.log "every package: lintian, and autopkgtest as root" \
   "$root/tests/package_test.sh" "$out"
