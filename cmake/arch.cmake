@@ -35,6 +35,20 @@ function(arch_of_windows_preset var preset)
                       "a Windows preset, or set OSTRAND_ARCH")
 endfunction()
 
+# arch_toolchain(TRIPLET SUFFIX): cross-compiles with Debian's compilers
+# TRIPLET-gcc and TRIPLET-g++ (each followed by SUFFIX), finding libraries,
+# headers and packages beneath /usr/TRIPLET alone. For the toolchain files.
+macro(arch_toolchain triplet suffix)
+  string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${triplet}")
+  set(CMAKE_C_COMPILER ${triplet}-gcc${suffix})
+  set(CMAKE_CXX_COMPILER ${triplet}-g++${suffix})
+  set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
+  set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+  foreach(kind LIBRARY INCLUDE PACKAGE)
+    set(CMAKE_FIND_ROOT_PATH_MODE_${kind} ONLY)
+  endforeach()
+endmacro()
+
 # arch_sources(VAR FILE...): the path of each FILE for the target
 # processor: its own folder's, else its base folder's, else generic's.
 function(arch_sources var)
