@@ -138,8 +138,17 @@ missing=()
 for package in "${!wanted[@]}"; do
   [ -n "${installed[$package]-}" ] || missing+=("$package")
 done
-if [ $build_deps = yes ] && dpkg-checkbuilddeps >/dev/null 2>&1; then
+# What debian/control builds with, as dpkg-checkbuilddeps last found it
+# there: a mark in build/ newer than debian/control and than the last
+# package installed or removed.
+met=build/build-deps-met
+if [ $build_deps = no ]; then
+  :
+elif [[ $met -nt debian/control && $met -nt /var/lib/dpkg/status ]]; then
   build_deps=no
+elif dpkg-checkbuilddeps >/dev/null 2>&1; then
+  build_deps=no
+  mkdir -p build && touch "$met"
 fi
 [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
 what="${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
