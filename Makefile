@@ -109,8 +109,9 @@ zip:
 	@for preset in $(WINDOWS_PRESETS); do tools/windows-zip.sh $$preset; done
 
 # The Debian packages, built by dpkg-buildpackage for this machine and
-# cross-built for every other architecture that ships (or for ARCH alone),
-# checked.
+# cross-built for every other architecture linked statically (a program
+# linked dynamically needs the processor's own C library packages), or for
+# ARCH alone; checked.
 ARCH ?= $(shell tools/arch find static yes)
 package:
 	@tools/install-deps.sh $(addprefix package:,$(ARCH))
