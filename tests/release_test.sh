@@ -34,7 +34,7 @@ present=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort)
 
 expected=("${source_files[@]}" "$notes" "$spdx")
 archives=()
-for a in $(shipped); do
+for a in $(arch shipped); do
   expected+=("$(deb "$a")" "$(dbgsym "$a")" "$(linux_folder "$a").tar.xz")
   archives+=("$a:$(linux_folder "$a")")
 done

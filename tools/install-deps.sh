@@ -102,7 +102,7 @@ package() {
 release-check() { need dpkg-dev qemu-user-static unzip; }
 release() {
   local name
-  for name in $(tools/arch find static yes); do package "$name"; done
+  for name in $(tools/arch shipped); do package "$name"; done
   zip
   release-check
   need reuse

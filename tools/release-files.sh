@@ -19,20 +19,13 @@ windows_folder() {
   echo "ostrand-$version-windows-$("$root/tools/arch" fact \
     "$("$root/tools/arch" find windows_preset "$1")" windows_name)"
 }
-# shipped: the architectures whose packages and archives a release holds.
-# A program linked dynamically needs its processor's own C library
-# packages, which no cross build has; a program no test ever ran (its
-# folder's not_run says why qemu-user cannot) is built and checked by its
-# preset and make package, and left out.
-shipped() {
-  grep -xFf <("$root/tools/arch" find not_run '') \
-    <("$root/tools/arch" find static yes)
-}
-# unshipped: the statically linked architectures left out, with the
-# reason: "ARCH REASON" each.
+# unshipped: the statically linked architectures a release leaves out
+# (tools/arch shipped says which ship), with the reason: "ARCH REASON"
+# each. Their presets and make package build and check them.
 unshipped() {
   local arch
-  for arch in $(grep -vxFf <(shipped) <("$root/tools/arch" find static yes)); do
-    echo "$arch $("$root/tools/arch" fact "$arch" not_run)"
-  done
+  grep -vxFf <("$root/tools/arch" shipped) <("$root/tools/arch" find static yes) |
+    while read -r arch; do
+      echo "$arch $("$root/tools/arch" fact "$arch" not_run)"
+    done
 }

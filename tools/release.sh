@@ -32,7 +32,7 @@ host=$(dpkg --print-architecture)
 if [ $# -gt 0 ]; then
   arches=("$@")
 else
-  mapfile -t arches < <(shipped)
+  mapfile -t arches < <(arch shipped)
 fi
 mapfile -t windows < <(arch windows)
 for arch in "${arches[@]}"; do

@@ -26,7 +26,7 @@ git clone -q "$root" "$work/ostrand"
 commit=$(git -C "$root" rev-parse HEAD)
 
 host=$(dpkg --print-architecture)
-other=$(shipped | grep -vxF "$host" | head -n 1)
+other=$("$root/tools/arch" shipped | grep -vxF "$host" | head -n 1)
 echo "varied: the source package, the Windows zips, and the packages and" \
   "archives of $host and $other"
 # What the varied build makes: every file of the release but those that
