@@ -1,24 +1,12 @@
 #!/usr/bin/env bash
-# The static analysis of the C++ sources: clang-tidy, clang's static
-# analyzer and cppcheck, each source with the compile command of a build
-# that compiles it. Prints what they find and nothing else; fails when they
-# find anything. A finding that is no fault is suppressed where it stands,
-# with its reason.
-#
-# clang-tidy with the checks of .clang-tidy over every tracked C++ source,
-# and clang's static analyzer over the program's own, two processes at a
-# time: the host pass with the compile commands of build/clang, the Windows
-# pass (what only Windows compiles, and the sources that include the
-# platform header, so that its Windows twin is read too) with those of
-# build/windows and the cross compiler's C++ headers, then the files of one
-# processor only (in arch/) with the compile commands of a cross build that
-# compiles them; it fails too when a tracked source is in no pass or a
-# tracked header was read by no pass or lies outside the header filter,
-# since clang-tidy would then never report what is wrong in it.
-#
-# cppcheck over the program's own sources: build/clang's, then the Windows
-# builds' (every source again, with the Windows side of the platform
-# header) and the cross builds' for the files of their processor alone.
+# The static analysis of the C++ sources, each with the compile command of
+# a build that compiles it: clang-tidy (.clang-tidy's checks) over every
+# tracked source and clang's static analyzer over the program's own, in a
+# host pass (build/clang), a Windows pass (build/windows) and a pass per
+# cross build for the files of its processor alone; then cppcheck over the
+# program's own. Prints what they find and nothing else, and fails when
+# they find anything, or when a source or header is in no clang-tidy pass
+# (or a header outside its filter), which would then report nothing of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

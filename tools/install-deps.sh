@@ -151,6 +151,7 @@ elif dpkg-checkbuilddeps >/dev/null 2>&1; then
   mkdir -p build && touch "$met"
 fi
 [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
+[ ${#missing[@]} = 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort)
 what="${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
 if [ "$(id -u)" != 0 ]; then
   echo "missing: $what; install as root with: sudo make deps" >&2
