@@ -1,20 +1,11 @@
 #!/usr/bin/env bash
-# Proves the release the same to the byte from every build of one commit,
-# with reprotest (Debian's tool for this): tools/release.sh runs on a clone
-# of this repository's HEAD, varied the ways reprotest varies a build (its
-# folder, the clock, time zone, locale, umask, environment, user's home,
-# number of processors, host and domain name, kernel version, the order a
-# folder lists its files in), and what it makes is compared file by file
-# with the control's; diffoscope shows where two files differ. One recipe
-# makes every processor's package and archive, so the varied build makes
-# the source package, the Windows zips, and the packages and archives of
-# two processors: this machine's (built natively) and the first other one
-# that ships (cross-built). The control is the release that make release
-# made from this same commit with nothing uncommitted (build/release/commit
-# says so), so that CI builds nothing twice that proves nothing new;
-# without one, reprotest builds the control too. The packages of the
-# varied build are neither tested nor checked: their bytes do not depend on
-# it.
+# Proves the release the same to the byte from every build of one commit
+# with reprotest: tools/release.sh runs on a clone of HEAD, varied every
+# way reprotest varies a build but the user, for the source package, the
+# zips and the packages and archives of this machine's processor and the
+# first other that ships; its files are compared with the control's, the
+# release make release made from this commit when there is one (else
+# reprotest builds the control too). doc/developers.md says why.
 #   reproducible.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
