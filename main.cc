@@ -4,6 +4,4 @@
 #include "dialogue/ostrand.h"
 #include "frame/startup.h"
 
-int main(int argc, char** argv, char** envp) {
-  return ostrand::rt::run_main(argc, argv, envp, ostrand::dialogue::ostrand);
-}
+int main() { return ostrand::rt::run_main(ostrand::dialogue::ostrand); }

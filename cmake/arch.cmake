@@ -1,70 +1,53 @@
-# The target processor's facts, read from its folder of arch/ (one folder
-# per Debian architecture; arch/generic/target.conf says what each key
-# means and gives the value of every key a folder leaves out). Included by
-# the toolchain files, before the compiler is known, and by the top-level
-# CMakeLists.txt.
+# The target processor's facts, from its folder of arch/ (one folder per
+# Debian architecture) as tools/arch, their one reader, gives them: every
+# fact of every folder, the generic value where a folder has none
+# (arch_NAME_KEY; arch_generic_KEY for a processor without a folder).
+# Included by the toolchain files, before the compiler is known, and by the
+# top-level CMakeLists.txt.
 include_guard(GLOBAL)
 set(OSTRAND_ARCH_ROOT ${CMAKE_CURRENT_LIST_DIR}/../arch)
 cmake_path(NORMAL_PATH OSTRAND_ARCH_ROOT)
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/arch cmake
+                OUTPUT_VARIABLE arch_code COMMAND_ERROR_IS_FATAL ANY)
+cmake_language(EVAL CODE "${arch_code}")
 
-# The architectures: every folder of arch/ but generic.
-file(GLOB arch_folders RELATIVE ${OSTRAND_ARCH_ROOT}
-     ${OSTRAND_ARCH_ROOT}/*/target.conf)
-list(TRANSFORM arch_folders REPLACE "/target.conf$" "")
-list(REMOVE_ITEM arch_folders generic)
-set(OSTRAND_ARCHES ${arch_folders})
-
-# The keys a target.conf may set: those arch/generic/target.conf declares
-# (KEY=).
-file(STRINGS ${OSTRAND_ARCH_ROOT}/generic/target.conf arch_keys
-     REGEX "^[a-z_]+=")
-list(TRANSFORM arch_keys REPLACE "=.*$" "")
-
-# arch_facts(ARCH PREFIX): sets PREFIX<key> for every key of ARCH's
-# target.conf, the generic value where it has none. A processor without a
-# folder takes arch/generic's alone. A key that arch/generic/target.conf
-# does not declare stops the configure: a misspelt key would otherwise drop
-# its fact, and whatever checks it, without a word.
+# arch_facts(ARCH PREFIX): sets PREFIX<key> for every key of ARCH; a
+# processor without a folder takes arch/generic's.
 function(arch_facts arch prefix)
-  set(folders generic)
-  if(NOT arch STREQUAL "generic" AND arch IN_LIST OSTRAND_ARCHES)
-    list(APPEND folders ${arch})
+  if(NOT arch IN_LIST OSTRAND_ARCHES)
+    set(arch generic)
   endif()
-  foreach(folder IN LISTS folders)
-    set(conf ${OSTRAND_ARCH_ROOT}/${folder}/target.conf)
-    file(STRINGS ${conf} lines REGEX "^[^#]")
-    foreach(line IN LISTS lines)
-      set(key)
-      set(value)
-      if(line MATCHES "^([a-z_]+)=(.*)$")
-        set(key ${CMAKE_MATCH_1})
-        set(value "${CMAKE_MATCH_2}")
-      endif()
-      if(NOT key OR NOT key IN_LIST arch_keys)
-        message(FATAL_ERROR "arch/${folder}/target.conf: \"${line}\" sets no "
-                            "key that arch/generic/target.conf declares")
-      endif()
-      set(${prefix}${key} "${value}" PARENT_SCOPE)
-    endforeach()
+  foreach(key IN LISTS OSTRAND_ARCH_KEYS)
+    set(${prefix}${key} "${arch_${arch}_${key}}" PARENT_SCOPE)
   endforeach()
 endfunction()
 
-# arch_find(VAR KEY VALUE): the one architecture whose KEY is VALUE.
-function(arch_find var key value)
-  set(found)
+# arch_of_windows_preset(VAR PRESET): the architecture whose folder names
+# PRESET its Windows preset.
+function(arch_of_windows_preset var preset)
   foreach(arch IN LISTS OSTRAND_ARCHES)
-    arch_facts(${arch} candidate_)
-    if(candidate_${key} STREQUAL value)
-      list(APPEND found ${arch})
+    if(arch_${arch}_windows_preset STREQUAL preset)
+      set(${var} ${arch} PARENT_SCOPE)
+      return()
     endif()
   endforeach()
-  list(LENGTH found count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "no one folder of arch/ has ${key}=${value}: use "
-                        "a Windows preset, or set OSTRAND_ARCH")
-  endif()
-  set(${var} ${found} PARENT_SCOPE)
+  message(FATAL_ERROR "no folder of arch/ has windows_preset=${preset}: use "
+                      "a Windows preset, or set OSTRAND_ARCH")
 endfunction()
+
+# arch_toolchain(TRIPLET SUFFIX): cross-compiles with Debian's compilers
+# TRIPLET-gcc and TRIPLET-g++ (each followed by SUFFIX), finding libraries,
+# headers and packages beneath /usr/TRIPLET alone. For the toolchain files.
+macro(arch_toolchain triplet suffix)
+  string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${triplet}")
+  set(CMAKE_C_COMPILER ${triplet}-gcc${suffix})
+  set(CMAKE_CXX_COMPILER ${triplet}-g++${suffix})
+  set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
+  set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+  foreach(kind LIBRARY INCLUDE PACKAGE)
+    set(CMAKE_FIND_ROOT_PATH_MODE_${kind} ONLY)
+  endforeach()
+endmacro()
 
 # arch_sources(VAR FILE...): the path of each FILE for the target
 # processor: its own folder's, else its base folder's, else generic's.
@@ -96,18 +79,18 @@ endfunction()
 function(arch_of_this_machine var)
   set(by_processor)
   foreach(arch IN LISTS OSTRAND_ARCHES)
-    arch_facts(${arch} candidate_)
-    if(candidate_multiarch STREQUAL "")
-      set(candidate_multiarch ${candidate_gnu_type})
+    set(multiarch "${arch_${arch}_multiarch}")
+    if(multiarch STREQUAL "")
+      set(multiarch "${arch_${arch}_gnu_type}")
     endif()
-    if(CMAKE_LIBRARY_ARCHITECTURE STREQUAL candidate_multiarch)
+    if(CMAKE_LIBRARY_ARCHITECTURE STREQUAL multiarch)
       set(${var} ${arch} PARENT_SCOPE)
       return()
     endif()
     if(WIN32)
-      set(triplet ${candidate_windows_triplet})
+      set(triplet "${arch_${arch}_windows_triplet}")
     else()
-      set(triplet ${candidate_gnu_type})
+      set(triplet "${arch_${arch}_gnu_type}")
     endif()
     string(REGEX MATCH "^[^-]+" processor "${triplet}")
     if(CMAKE_LIBRARY_ARCHITECTURE STREQUAL "" AND processor

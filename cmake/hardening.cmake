@@ -53,8 +53,7 @@ add_compile_options(-Wformat=2 -Wimplicit-fallthrough -Werror=format-security
 # different types never alias. Automatic variables start zeroed.
 # OSTRAND_HARDENING is every object's, OSTRAND_HARDENING_CXX every C++
 # object's besides; the platform's file adds the processor's, and
-# hardening_apply() gives them to the build and writes them in the build
-# folder, where the hardening test reads what every object must have.
+# hardening_apply() gives them to the build.
 separate_arguments(stack_protector UNIX_COMMAND "${arch_stack_protector}")
 set(OSTRAND_HARDENING ${stack_protector} -fno-delete-null-pointer-checks
     -fno-strict-overflow -fno-strict-aliasing)
@@ -79,8 +78,4 @@ endif()
 function(hardening_apply)
   add_compile_options(${OSTRAND_HARDENING}
                       "$<${cxx}:${OSTRAND_HARDENING_CXX}>")
-  list(JOIN OSTRAND_HARDENING " " c_flags)
-  list(JOIN OSTRAND_HARDENING_CXX " " cxx_flags)
-  file(WRITE ${PROJECT_BINARY_DIR}/hardening-flags
-       "c: ${c_flags}\nc++: ${c_flags} ${cxx_flags}\n")
 endfunction()

@@ -9,14 +9,7 @@ if(cross_gnu_type STREQUAL "")
   message(FATAL_ERROR "arch/ has no folder ${OSTRAND_ARCH} naming the GNU "
                       "triplet of its cross compiler")
 endif()
-string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${cross_gnu_type}")
-set(CMAKE_C_COMPILER ${cross_gnu_type}-gcc)
-set(CMAKE_CXX_COMPILER ${cross_gnu_type}-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/${cross_gnu_type})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+arch_toolchain(${cross_gnu_type} "")
 # Programs linked dynamically find the processor's C library where Debian
 # puts it.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} -L /usr/${cross_gnu_type})

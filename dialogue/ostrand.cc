@@ -40,7 +40,7 @@ std::int32_t read_entry() {
 }
 
 // Links new_cell in after every cell whose value is not greater than its own.
-void insert(cell*& head, cell* new_cell, bool& placed) {
+void insert(cell*& head, cell* new_cell) {
   if (new_cell->value < head->value) {
     new_cell->link = head;
     head = new_cell;
@@ -51,6 +51,7 @@ void insert(cell*& head, cell* new_cell, bool& placed) {
     return;
   }
   cell* cursor = head;
+  bool placed = false;
   while (!placed) {
     if (new_cell->value < cursor->link->value) {
       new_cell->link = cursor->link;
@@ -63,7 +64,6 @@ void insert(cell*& head, cell* new_cell, bool& placed) {
       placed = true;
     }
   }
-  placed = false;
 }
 
 void display(const cell* head) {
@@ -81,12 +81,11 @@ void ostrand() {
   text_io::put_line("ascending order and display the list.");
   text_io::new_line(1);
 
-  bool placed = false;
   cell* head = make_cell(read_entry());
   display(head);
   for (int k = 2; k <= entry_count; ++k) {
     cell* const new_cell = make_cell(read_entry());
-    insert(head, new_cell, placed);
+    insert(head, new_cell);
     display(head);
   }
   text_io::put_line("This program has ended successfully.");

@@ -23,21 +23,9 @@ constexpr std::uint32_t default_secondary_stack_size = 10240;
 constexpr std::uint32_t secondary_stack_reservation =
     default_secondary_stack_size + 4 * 4;
 
-struct {
-  int count = 0;
-  char** vector = nullptr;
-  char** environment = nullptr;
-} arguments;
-
 void* secondary_stack = nullptr;
 
 }  // namespace
-
-void record_arguments(int argc, char** argv, char** envp) {
-  arguments.count = argc;
-  arguments.vector = argv;
-  arguments.environment = envp;
-}
 
 void init_float() { std::fesetenv(FE_DFL_ENV); }
 
@@ -53,8 +41,7 @@ void initialize_units() {
   text_io::initialize_standard_channels();
 }
 
-int run_main(int argc, char** argv, char** envp, void (*program)()) {
-  record_arguments(argc, argv, envp);
+int run_main(void (*program)()) {
   try {
     initialize();
     initialize_units();

@@ -1,20 +1,15 @@
 // The start of the process around the dialogue, in a fixed order: main
-// records its arguments, calls initialize, then initialize_units.
+// calls initialize, then initialize_units. The dialogue ignores its command
+// line, so nothing keeps the process's arguments.
 #ifndef OSTRAND_FRAME_STARTUP_H_
 #define OSTRAND_FRAME_STARTUP_H_
 
 namespace ostrand::rt {
 
-// main, in its order: records the arguments, initialize, initialize_units,
-// `program` once, finalize_units; returns exit_status. A condition that
-// leaves any of them ends the process through the unhandled-error report
-// with status 1.
-int run_main(int argc, char** argv, char** envp, void (*program)());
-
-// Records the process arguments, main's first act, for the program the
-// frame runs; the sorting dialogue ignores its command line, so nothing
-// reads them.
-void record_arguments(int argc, char** argv, char** envp);
+// main, in its order: initialize, initialize_units, `program` once,
+// finalize_units; returns exit_status. A condition that leaves any of them
+// ends the process through the unhandled-error report with status 1.
+int run_main(void (*program)());
 
 // Resets the floating-point unit (exceptions masked, rounding to nearest)
 // and installs the terminate handler and the fault handler that turn

@@ -88,7 +88,7 @@ void act() {
 using ostrand::act;
 using ostrand::chosen_action;
 
-int main(int argc, char** argv, char** envp) {
+int main(int argc, char** argv) {
   chosen_action = argc > 1 ? argv[1] : "";
-  return ostrand::rt::run_main(argc, argv, envp, act);
+  return ostrand::rt::run_main(act);
 }

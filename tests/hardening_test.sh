@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Proves from the built files themselves the protections a program carries,
 # read with readelf and objdump (hardening-check misreads a static PIE).
-#   hardening_test.sh ELF|PE PROGRAM OBJDUMP ARCH [--build DIR] [OBJECT...]
+#   hardening_test.sh ELF|PE PROGRAM OBJDUMP ARCH [OBJECT...]
 #     ELF: a Linux program with read-only relocations (GNU_RELRO) and a
 #     stack that is not executable (GNU_STACK without E); and, as the
 #     processor's folder arch/ARCH says:
@@ -14,16 +14,13 @@
 #                          -n names it
 #     PE: a Windows program with each DllCharacteristics flag that
 #     windows_characteristics in arch/ARCH names (DYNAMIC_BASE, ...).
-# Either way:
-#       --build DIR    every object of the build in DIR, the tests' included,
-#                      was compiled with the protections the build records
-#                      in DIR/hardening-flags (one line for C, one for C++),
-#                      as its compile_commands.json shows
-# and the program's own code calls the stack protector's failure function:
-# its OBJECTs show it, or the program's functions; a stripped program, which
-# has no names left to show them, is proven by the unstripped one of its
-# build; unless the processor has none (its folder's stack_protector is
-# empty).
+# Either way, the program's own code calls the stack protector's failure
+# function: its OBJECTs show it, or the program's functions; a stripped
+# program, which has no names left to show them, is proven by the
+# unstripped one of its build; unless the processor has none (its folder's
+# stack_protector is empty). The flags every object was compiled with are
+# checked where a build log records them: blhc reads the package build's
+# (tests/package_test.sh).
 set -uo pipefail
 kind=$1 program=$2 objdump=$3 arch=$4
 shift 4
@@ -32,11 +29,6 @@ static_pie=$(fact static_pie) relr=$(fact relr)
 note=$(fact control_flow_note) characteristics=$(fact windows_characteristics)
 stack_protector=yes
 [ -n "$(fact stack_protector)" ] || stack_protector=no
-build=''
-if [ "${1-}" = --build ]; then
-  build=$2
-  shift 2
-fi
 objects=("$@")
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -80,33 +72,6 @@ if [ -z "$guarded" ]; then
 elif [ "$guarded" != stripped ] && [ "$guarded" != none ]; then
   echo "the stack protector guards $(wc -l <<<"$guarded") $what"
 fi
-
-# Every compile command of the build holds the flags of its language, and
-# no later -U_FORTIFY_SOURCE or other level undoes the fortification.
-compiled_with() {
-  local commands=$build/compile_commands.json flags=$build/hardening-flags
-  local line language wanted flag count=0
-  if [ ! -f "$commands" ] || [ ! -f "$flags" ]; then
-    fail "no $commands or $flags"
-    return
-  fi
-  while IFS= read -r line; do
-    language=c
-    has "$line" '\+\+ ' && language=c++
-    wanted=$(sed -n "s/^$language: //p" "$flags")
-    for flag in $wanted; do
-      [[ " $line " == *" $flag "* ]] ||
-        fail "compiled without $flag: ${line:0:200}"
-    done
-    if [[ " $wanted " == *" -D_FORTIFY_SOURCE=3 "* ]] &&
-      [[ "${line##*_FORTIFY_SOURCE}" != "=3 "* ]]; then
-      fail "fortification undone: ${line:0:200}"
-    fi
-    count=$((count + 1))
-  done < <(sed -n 's/^ *"command": "\(.*\)",\?$/\1/p' "$commands")
-  echo "$count objects compiled with: $(sed -n 's/^c++: //p' "$flags")"
-}
-[ -z "$build" ] || compiled_with
 
 case $kind in
 ELF)

@@ -7,21 +7,18 @@
 #     and 3 GiB as regular files; its manual page; its protections, those
 #     its processor's folder in arch/ names, read from its headers and from
 #     the objects in BUILD_TREE (the package build's, relative to DIR's
-#     ostrand-VERSION) that it was linked from; gdb finding its symbols and
-#     source lines in the debug package
+#     ostrand-VERSION) that it was linked from; the hardening flags of every
+#     command in its build log (DIR/build-ARCH.log), read by blhc; gdb
+#     finding its symbols and source lines in the debug package
 #   package_test.sh DIR
 #     every package in DIR: lintian on each .changes finds nothing, not
 #     even with -I --pedantic; then, as root, autopkgtest's own tests of the installed
 #     package, after which the package is removed again; skipped when an
 #     ostrand package is installed already, which it would replace
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
+# shellcheck source=tests/checking.sh
+source "$(dirname "$0")/checking.sh"
 dir=$(cd "$1" && pwd)
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 every_package() {
   local tags
@@ -46,11 +43,10 @@ every_package() {
 }
 
 one_architecture() {
-  local arch=$1 tree=$2 deb debug info field program run=() version static
+  local arch=$1 tree=$2 deb debug info field program run=() static
   local not_run
-  version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
-  deb=$dir/ostrand_${version}_$arch.deb
-  debug=$dir/ostrand-dbgsym_${version}_$arch.deb
+  deb=$dir/$(deb "$arch")
+  debug=$dir/$(dbgsym "$arch")
   [ -f "$deb" ] || { fail "no $deb"; return; }
   [ -f "$debug" ] || fail "no debug symbol package for $arch"
   info=$(dpkg-deb --info "$deb")
@@ -89,6 +85,10 @@ one_architecture() {
     "$work/root/usr/share/doc/ostrand/copyright" || fail "$arch: no licence"
 
   protections "$arch" "$program" "$dir/ostrand-$version/$tree"
+  # Every compile and link command of the package build carries the
+  # flags dpkg-buildflags gives it: blhc reads the build's log.
+  blhc --arch="$arch" "$dir/build-$arch.log" >"$work/blhc" 2>&1 ||
+    fail "$arch: blhc: $(cat "$work/blhc")"
   symbols "$arch" "$program" "$work/root" "$dir/ostrand-$version"
 }
 
@@ -129,7 +129,7 @@ protections() {
     -o -path '*/core.dir/*' \) | sort)
   [ ${#objects[@]} -gt 0 ] || fail "$arch: no objects in $tree"
   "$here/hardening_test.sh" ELF "$program" "$objdump" "$arch" \
-    --build "$tree" "${objects[@]}" || fail "$arch: protections"
+    "${objects[@]}" || fail "$arch: protections"
 }
 
 # symbols ARCH PROGRAM ROOT SOURCE: gdb finds the program's names in the
@@ -147,8 +147,8 @@ symbols() {
 
 if [ $# = 1 ]; then
   every_package
+  [ $failures = 0 ]
 else
   one_architecture "$2" "$3"
-  echo "$2: $([ $failures = 0 ] && echo checked || echo "$failures failures")"
+  checked "$2"
 fi
-[ $failures = 0 ]

@@ -1,86 +1,77 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever this machine lacks for one
-# command, or for every command; does nothing when all is there. The
-# package build's own build-dependencies are read from debian/control.
+# Installs, from Debian's packages, whatever this machine lacks for what is
+# named, and does nothing when all is there: one dpkg-query answers for
+# every package, and dpkg-checkbuilddeps for what debian/control builds
+# with (the program and its tests, as the package build makes them).
 #   install-deps.sh [WHAT...]
-#     program    building the program alone (make run)
-#     PRESET     building a preset and running its tests (make test
-#                PRESET=...): default, clang, asan, lto, fuzz, a Windows
-#                preset, an architecture of arch/
-#     all        every command (make deps, CI): the above for every preset,
-#                and the lint, benchmarks, packages, zips, the release and
-#                its checks, and reproducibility
+#     program        building the program alone (make, make run)
+#     PRESET         building a preset and running its tests (make test
+#                    PRESET=...): default, clang, asan, lto, fuzz, a Windows
+#                    preset, an architecture of arch/
+#     bench lint zip release release-check reproducible
+#                    that make command
+#     package:ARCH   building and checking ARCH's Debian packages
+#     all            every command (make deps, CI); the default
 # Installing takes root; without it, the missing packages are named and the
 # script fails.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-host=$(dpkg --print-architecture)
-
-missing=()
+cd "${BASH_SOURCE[0]%/*}/.."
+declare -A wanted=()
 build_deps=no
-need() {  # need PACKAGE TEST...
-  local package=$1
-  shift
-  "$@" >/dev/null 2>&1 || missing+=("$package")
+host='' windows_presets='' arches=''
+need() { local package; for package; do wanted[$package]=1; done; }
+# This machine's architecture, the Windows presets and every architecture,
+# asked once.
+this_machine() {
+  [ -n "$host" ] || host=$(dpkg --print-architecture)
+  [ -n "$windows_presets" ] || windows_presets=$(tools/arch windows)
+  [ -n "$arches" ] || arches=$(tools/arch list)
 }
 
-program() {
-  need cmake command -v cmake
-  need ninja-build command -v ninja
-  need g++ command -v g++
+program() { need cmake ninja-build g++; }
+tests() { program; need dpkg-dev; build_deps=yes; }
+# A Windows preset's compiler: Debian's MinGW-w64 compiler of its triplet.
+windows_compiler() {
+  local cpu
+  cpu=$(tools/arch fact "$(tools/arch find windows_preset "$1")" windows_triplet)
+  cpu=${cpu%%-*}
+  need "g++-mingw-w64-${cpu//_/-}-posix" googletest
 }
-# The program and its tests, as the package build makes them: debian/control.
-tests_checked=no
-tests() {
-  [ $tests_checked = no ] || return 0
-  tests_checked=yes
-  program
-  need dpkg-dev command -v dpkg-checkbuilddeps
-  dpkg-checkbuilddeps >/dev/null 2>&1 || build_deps=yes
-}
-clang() {
-  need clang command -v clang++
-  need libclang-rt-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a'
-}
-# A Windows preset: its MinGW-w64 cross compiler, Wine to run what it
-# builds (a program for another processor under Wine's half for it, from
-# that Debian architecture), GoogleTest's sources to build the tests.
+# Wine to run what a Windows preset builds: for another processor (32-bit
+# x86 on a 64-bit machine), that Debian architecture's half of Wine, and
+# its loader under qemu-user where the kernel runs no code of that width.
 windows() {
-  local arch triplet cpu
+  local arch
   arch=$(tools/arch find windows_preset "$1")
-  triplet=$(tools/arch fact "$arch" windows_triplet)
-  cpu=${triplet%%-*}
-  need "g++-mingw-w64-${cpu//_/-}-posix" command -v "$triplet-g++-posix"
-  need wine command -v wine
-  need wine64 test -x /usr/lib/wine/wine64
-  if [ "$arch" != "$host" ]; then
-    need "wine32:$arch" test -e /usr/lib/wine/wine
-    # Where the kernel runs none of its code, that half runs under
-    # qemu-user from its static preloader.
-    need "wine32-preloader:$arch" test -e /usr/lib/wine/wine-preloader.static
-    need qemu-user command -v "$(tools/arch fact "$arch" qemu)"
-  fi
-  need googletest test -e /usr/src/googletest/CMakeLists.txt
+  this_machine
+  windows_compiler "$1"
+  need wine wine64
+  [ "$arch" = "$host" ] || need "wine32:$arch" "wine32-preloader:$arch" qemu-user
 }
-# Another architecture: its cross compiler, and qemu-user to run what it
-# builds.
-cross() {
+cross_compiler() {
   local gnu_type
   gnu_type=$(tools/arch fact "$1" gnu_type)
-  need "g++-${gnu_type//_/-}" command -v "$gnu_type-g++"
-  need qemu-user command -v "$(tools/arch fact "$1" qemu)"
-  need googletest test -e /usr/src/googletest/CMakeLists.txt
+  need "g++-${gnu_type//_/-}" googletest
+}
+compilers() {
+  local name
+  for name in $(tools/arch windows); do windows_compiler "$name"; done
+  for name in $(tools/arch cross); do cross_compiler "$name"; done
 }
 preset() {
   tests
   case $1 in
   default | lto) ;;
-  clang | asan | fuzz) clang ;;
+  clang | asan | fuzz) need clang libclang-rt-dev ;;
   *)
-    if grep -qxF "$1" <<<"$(tools/arch windows)"; then
+    this_machine
+    if [[ $'\n'$windows_presets$'\n' = *$'\n'$1$'\n'* ]]; then
       windows "$1"
-    elif grep -qxF "$1" <<<"$(tools/arch list)"; then
-      [ "$1" = "$host" ] || cross "$1"
+    elif [ "$1" = "$host" ]; then
+      :
+    elif [[ $'\n'$arches$'\n' = *$'\n'$1$'\n'* ]]; then
+      cross_compiler "$1"
+      need qemu-user
     else
       echo "install-deps: no preset $1" >&2
       exit 2
@@ -88,45 +79,79 @@ preset() {
     ;;
   esac
 }
+bench() { preset default; need valgrind strace time libbenchmark-dev; }
+# The lint configures clang's build, the Windows ones and every cross one.
+lint() {
+  preset clang
+  compilers
+  need clang-tidy clang-format cppcheck python3 shellcheck reuse
+}
+zip() {
+  local name
+  for name in $(tools/arch windows); do windows_compiler "$name"; done
+  need zip groff-base dpkg-dev
+}
+package() {
+  tests
+  this_machine
+  need debhelper lintian autopkgtest gdb-multiarch blhc
+  [ "$1" = "$host" ] || { cross_compiler "$1"; need qemu-user; }
+}
+# The check of a release runs each Linux archive in an empty root, under a
+# statically linked qemu-user, and unpacks the zips.
+release-check() { need dpkg-dev qemu-user-static unzip; }
+release() {
+  local name
+  for name in $(tools/arch shipped); do package "$name"; done
+  zip
+  release-check
+  need reuse
+}
+reproducible() { release; need reprotest diffoscope-minimal; }
 all() {
   local name
   for name in default clang $(tools/arch windows) $(tools/arch list); do
     preset "$name"
   done
-  need clang-tidy command -v clang-tidy
-  need clang-format command -v clang-format
-  need cppcheck command -v cppcheck
-  need python3 command -v python3
-  need shellcheck command -v shellcheck
-  need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
-  need valgrind command -v valgrind
-  need strace command -v strace
-  need time test -x /usr/bin/time
-  need zip command -v zip
-  need lintian command -v lintian
-  need gdb-multiarch command -v gdb-multiarch
-  need autopkgtest command -v autopkgtest
-  need reprotest command -v reprotest
-  need diffoscope-minimal command -v diffoscope
-  # The release: its licences read by reuse, its zips unpacked, and each
-  # Linux archive's program run alone in an empty root, under a qemu-user
-  # that needs no library there either.
-  need reuse command -v reuse
-  need unzip command -v unzip
-  for name in $(tools/arch cross); do
-    need qemu-user-static command -v "$(tools/arch fact "$name" qemu)-static"
-  done
+  bench
+  lint
+  reproducible
 }
 
 [ $# -gt 0 ] || set -- all
 for what in "$@"; do
   case $what in
-  program | all) "$what" ;;
+  program | bench | lint | zip | release | release-check | reproducible | all)
+    "$what"
+    ;;
+  package:*) package "${what#package:}" ;;
   *) preset "$what" ;;
   esac
 done
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u | grep .)
+
+declare -A installed=()
+while read -r package arch status; do
+  if [ "$status" = ii ]; then installed[$package]=1 installed[$package:$arch]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Abbrev}\n' \
+  "${!wanted[@]}" 2>/dev/null || true)
+missing=()
+for package in "${!wanted[@]}"; do
+  [ -n "${installed[$package]-}" ] || missing+=("$package")
+done
+# What debian/control builds with, as dpkg-checkbuilddeps last found it
+# there: a mark in build/ newer than debian/control and than the last
+# package installed or removed.
+met=build/build-deps-met
+if [ $build_deps = no ]; then
+  :
+elif [[ $met -nt debian/control && $met -nt /var/lib/dpkg/status ]]; then
+  build_deps=no
+elif dpkg-checkbuilddeps >/dev/null 2>&1; then
+  build_deps=no
+  mkdir -p build && touch "$met"
+fi
 [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
+[ ${#missing[@]} = 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort)
 what="${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
 if [ "$(id -u)" != 0 ]; then
   echo "missing: $what; install as root with: sudo make deps" >&2
@@ -134,9 +159,10 @@ if [ "$(id -u)" != 0 ]; then
 fi
 echo "installing: $what"
 # Packages of another architecture (Wine's other half) need it added.
-for foreign in $(printf '%s\n' "${missing[@]}" | sed -n 's/^.*://p' | sort -u); do
-  dpkg --print-foreign-architectures | grep -qxF "$foreign" ||
-    dpkg --add-architecture "$foreign"
+for package in "${missing[@]}"; do
+  [[ $package != *:* ]] ||
+    dpkg --print-foreign-architectures | grep -qxF "${package#*:}" ||
+    dpkg --add-architecture "${package#*:}"
 done
 apt-get update -qq
 export DEBIAN_FRONTEND=noninteractive

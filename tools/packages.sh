@@ -1,18 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian packages with Debian's own tools, and checks them. The
-# source package first; then, for each architecture named, the program
-# package and its debug symbols: natively for this machine's architecture,
-# with the test suite running during the build (unless DEB_BUILD_OPTIONS
-# says nocheck), and cross-built with the cross and nocheck profiles for any
-# other. Each architecture's packages are checked (tests/package_test.sh)
-# as soon as they are built, while their build tree is still there; then
-# lintian reads every .changes and, as root, autopkgtest tests the
-# installed package. The source is a copy of the working tree (every file
-# git knows of, tracked or new) with the modes a fresh clone has whatever
-# the umask, in build/packages/ostrand-VERSION; the .dsc, the source
-# tarball, the .deb files, the .buildinfo and .changes files land in
-# build/packages, with a log of each step. Says what it does, and shows the
-# log of a step that fails.
+# Builds the source package and, for each ARCH, the program's packages with
+# dpkg-buildpackage (natively with the suite for this machine, cross-built
+# with the cross and nocheck profiles for any other), from a copy of the
+# working tree in build/packages/ostrand-VERSION, and checks each
+# (tests/package_test.sh), then all of them (lintian, autopkgtest). Says
+# what it does; each step's log is in build/packages, shown when it fails.
 #   packages.sh [--no-check] ARCH...     each ARCH a folder of arch/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,9 +19,9 @@ version=$(dpkg-parsechangelog -SVersion)
 source="$out/ostrand-$version"
 host=$(dpkg --print-architecture)
 
-# step LOG WHAT COMMAND...: runs COMMAND with its output in LOG, saying WHAT
+# logged LOG WHAT COMMAND...: runs COMMAND with its output in LOG, saying WHAT
 # it does and how long it took.
-step() {
+logged() {
   local log=$out/$1 what=$2 start=$SECONDS
   shift 2
   echo "$what"
@@ -41,6 +33,8 @@ step() {
   echo "  done in $((SECONDS - start)) s"
 }
 
+# The source: every file git knows of, tracked or new, with the modes a
+# fresh clone has whatever the umask.
 rm -rf "$out"
 mkdir -p "$source"
 git ls-files -z --cached --others --exclude-standard |
@@ -51,7 +45,7 @@ git ls-files -z --cached --others --exclude-standard |
 chmod -R u+rwX,go=rX "$source"
 
 cd "$source"
-step source.log "source package: ostrand_$version.dsc" \
+logged source.log "source package: ostrand_$version.dsc" \
   dpkg-buildpackage -S -us -uc
 for arch in "$@"; do
   if [ "$arch" != "$host" ] &&
@@ -67,19 +61,19 @@ for arch in "$@"; do
   if [ "$arch" = "$host" ]; then
     suite="the test suite running during the build"
     case " ${DEB_BUILD_OPTIONS-} " in *" nocheck "*) suite="no tests: nocheck" ;; esac
-    step "build-$arch.log" "$arch: building ($suite)" \
+    logged "build-$arch.log" "$arch: building ($suite)" \
       dpkg-buildpackage -B -us -uc
   else
-    step "build-$arch.log" \
+    logged "build-$arch.log" \
       "$arch: cross-building (make test PRESET=$arch runs its suite)" \
       env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -B -us -uc \
       -a"$arch" -Pcross,nocheck
   fi
   [ $check = yes ] || continue
-  step "check-$arch.log" "$arch: checking the packages" \
+  logged "check-$arch.log" "$arch: checking the packages" \
     "$root/tests/package_test.sh" "$out" "$arch" \
     "obj-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
 done
 [ $check = yes ] || exit 0
-step check.log "every package: lintian, and autopkgtest as root" \
+logged check.log "every package: lintian, and autopkgtest as root" \
   "$root/tests/package_test.sh" "$out"

@@ -1,36 +1,28 @@
 #!/usr/bin/env bash
-# Proves the release the same to the byte from every build of one commit,
-# with reprotest (Debian's tool for this): tools/release.sh runs on a clone
-# of this repository's HEAD, varied the ways reprotest varies a build (its
-# folder, the clock, time zone, locale, umask, environment, user's home,
-# number of processors, host and domain name, kernel version, the order a
-# folder lists its files in), and what it makes is compared file by file
-# with the control's; diffoscope shows where two files differ. One recipe
-# makes every processor's package and archive, so the varied build makes
-# the source package, the Windows zips, and the packages and archives of
-# two processors: this machine's (built natively) and the first other one
-# that ships (cross-built). The control is the release that make release
-# made from this same commit with nothing uncommitted (build/release/commit
-# says so), so that CI builds nothing twice that proves nothing new;
-# without one, reprotest builds the control too. The packages of the
-# varied build are neither tested nor checked: their bytes do not depend on
-# it.
+# Proves the release the same to the byte from every build of one commit
+# with reprotest: tools/release.sh runs on a clone of HEAD, varied every
+# way reprotest varies a build but the user, for the source package, the
+# zips and the packages and archives of this machine's processor and the
+# first other that ships; its files are compared with the control's, the
+# release make release made from this commit when there is one (else
+# reprotest builds the control too). doc/developers.md says why.
 #   reproducible.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/release-files.sh
+source "$root/tools/release-files.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q "$root" "$work/ostrand"
 commit=$(git -C "$root" rev-parse HEAD)
 
 host=$(dpkg --print-architecture)
-other=$("$root/tools/arch" find static yes | grep -vxF "$host" | head -n 1)
+other=$("$root/tools/arch" shipped | grep -vxF "$host" | head -n 1)
 echo "varied: the source package, the Windows zips, and the packages and" \
   "archives of $host and $other"
 # What the varied build makes: every file of the release but those that
 # list the whole of it (SHA256SUMS, the bill of materials, the notes).
-version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
-folder=build/release/ostrand-$version
+folder=${release_folder#"$root"/}
 made=("$folder/ostrand_*" "$folder/ostrand-dbgsym_*"
   "$folder/ostrand-*-linux-*" "$folder/ostrand-*-windows-*")
 
@@ -38,15 +30,11 @@ control=()
 if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
   # reprotest's layout of a build's artefacts: beneath source-root/.
   mkdir -p "$work/control/source-root/$folder"
-  for file in "ostrand_$version.dsc" "ostrand_$version.tar.xz" \
-    "ostrand_${version}_$host.deb" "ostrand-dbgsym_${version}_$host.deb" \
-    "ostrand_${version}_$other.deb" "ostrand-dbgsym_${version}_$other.deb" \
-    "ostrand-$version-linux-$("$root/tools/arch" fact "$host" linux_name).tar.xz" \
-    "ostrand-$version-linux-$("$root/tools/arch" fact "$other" linux_name).tar.xz"; do
-    cp -a "$root/$folder/$file" "$work/control/source-root/$folder/"
+  for file in "${source_files[@]}" "$(deb "$host")" "$(dbgsym "$host")" \
+    "$(deb "$other")" "$(dbgsym "$other")" "$(linux_folder "$host").tar.xz" \
+    "$(linux_folder "$other").tar.xz" "$release_folder"/ostrand-*-windows-*.zip; do
+    cp -a "$release_folder/${file##*/}" "$work/control/source-root/$folder/"
   done
-  cp -a "$root/$folder"/ostrand-*-windows-*.zip \
-    "$work/control/source-root/$folder/"
   control=(--control-build "$work/control")
   echo "control: the release of $commit in build/release"
 else

@@ -1,25 +1,20 @@
 #!/usr/bin/env bash
-# Makes the zip a Windows user downloads, ostrand-VERSION-windows-NAME.zip
-# (NAME the processor's, from its folder in arch/), holding one folder of
-# the same name: ostrand.exe (stripped); README.txt for Windows users; the
-# manual page made plain ASCII for Windows (its Windows passages, no
-# hyphenation) as ostrand.txt; LICENSE.txt; and THIRD-PARTY.txt, the
-# licences of the libraries the program carries (the MinGW-w64 runtime's as
-# Debian's package records them). Every text has Windows line ends. The zip
-# is the same to the byte from every build of the same source: its entries
-# are in a fixed order with fixed modes and the date of the release
-# (debian/changelog), which the program's header carries too. Prints the
-# zip's path.
+# Makes the zip a Windows user downloads (its name is
+# tools/release-files.sh's): one folder holding the stripped ostrand.exe,
+# README.txt, the manual as plain text (ostrand.txt), LICENSE.txt and
+# THIRD-PARTY.txt, all with Windows line ends, the same to the byte from
+# every build of the same source. Prints the zip's path.
 #   windows-zip.sh PRESET     e.g. windows-zip.sh windows32
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+# shellcheck source=tools/release-files.sh
+source tools/release-files.sh
 preset=$1
 build=build/$preset
-arch=$(tools/arch find windows_preset "$preset")
-version=$(dpkg-parsechangelog -SVersion)
-folder=ostrand-$version-windows-$(tools/arch fact "$arch" windows_name)
+folder=$(windows_folder "$preset")
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target ostrand >/dev/null
+cmake --build "$build" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 released=$(dpkg-parsechangelog -STimestamp)
 

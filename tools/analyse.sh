@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# clang-tidy with the checks of .clang-tidy over every tracked C++ source,
-# and clang's static analyzer over the program's own, two processes at a
-# time: the host pass with the compile commands of build/clang, the Windows
-# pass (what only Windows compiles, and the sources that include the
-# platform header, so that its Windows twin is read too) with those of
-# build/windows and the cross compiler's C++ headers, then the files of one
-# processor only (in arch/) with the compile commands of a cross build that
-# compiles them. Prints what it finds and nothing else; fails when it finds
-# anything, and when a tracked source is in no pass or a tracked header was
-# read by no pass or lies outside the header filter, since clang-tidy would
-# then never report what is wrong in it.
+# The static analysis of the C++ sources, each with the compile command of
+# a build that compiles it: clang-tidy (.clang-tidy's checks) over every
+# tracked source and clang's static analyzer over the program's own, in a
+# host pass (build/clang), a Windows pass (build/windows) and a pass per
+# cross build for the files of its processor alone; then cppcheck over the
+# program's own. Prints what they find and nothing else, and fails when
+# they find anything, or when a source or header is in no clang-tidy pass
+# (or a header outside its filter), which would then report nothing of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,11 +18,11 @@ compiled() {
   sed -n "s#^ *\"file\": \"$root/\(.*\)\",\?\$#\1#p" "$1/compile_commands.json"
 }
 
-# is_product FILE: whether a source is the program's own: not a test, a
-# fuzz target, a benchmark or the frame probe's.
-is_product() {
-  case $1 in tests/* | fuzz/* | bench/* | *_test.cc | arch/*/probe.cc) return 1 ;; esac
-}
+# The program's own sources, the one list of them for every analysis: not
+# a test, a fuzz target, a benchmark or the frame probe's.
+git ls-files '*.cc' ':!:tests/' ':!:fuzz/' ':!:bench/' ':!:*_test.cc' \
+  ':!:arch/*/probe.cc' >"$work/product"
+is_product() { grep -qxF "$1" "$work/product"; }
 
 # run_tidy BUILD ARGS... < FILES: clang-tidy on each file, the headers each
 # reads (-H) kept in $work, every finding printed.
@@ -120,5 +117,30 @@ for header in $(git ls-files '*.h'); do
     echo "$header: outside HeaderFilterRegex, so never reported"
     status=1
   fi
+done
+
+# cppcheck: each build's entries of the program's own sources not analysed
+# yet for its platform, as a compile database.
+touch "$work/posix.done" "$work/windows.done"
+for build in build/clang build/windows build/windows32 build/*/; do
+  build=${build%/}
+  [ -f "$build/compile_commands.json" ] || continue
+  platform=posix
+  grep -q 'mingw32' "$build/compile_commands.json" && platform=windows
+  python3 - "$build/compile_commands.json" "$work/product" "$root" \
+    "$work/$platform.done" "$work/compile_commands.json" <<'END'
+import json, sys
+database, product, root, done, out = sys.argv[1:]
+wanted = {root + "/" + f for f in open(product).read().split()}
+wanted -= set(open(done).read().split())
+entries = [e for e in json.load(open(database)) if e["file"] in wanted]
+json.dump(entries, open(out, "w"))
+with open(done, "a") as analysed:
+    analysed.writelines(e["file"] + "\n" for e in entries)
+END
+  grep -q '"file"' "$work/compile_commands.json" || continue
+  cppcheck --project="$work/compile_commands.json" --std=c++20 -q \
+    --enable=warning,style,performance,portability --inline-suppr \
+    --suppress='*:/usr/*' --error-exitcode=1 || status=1
 done
 exit $status

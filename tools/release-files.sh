@@ -1,0 +1,31 @@
+# shellcheck shell=bash
+# The release's folder and the names of its files, for every script that
+# makes or checks one (sourced, with root the top of the source tree).
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
+release_folder=$root/build/release/ostrand-$version
+notes=ostrand-$version-release-notes.md
+spdx=ostrand-$version.spdx
+source_files=("ostrand_$version.dsc" "ostrand_$version.tar.xz")
+deb() { echo "ostrand_${version}_$1.deb"; }          # deb ARCH
+dbgsym() { echo "ostrand-dbgsym_${version}_$1.deb"; } # dbgsym ARCH
+# linux_folder ARCH: the folder its archive for other distributions holds,
+# and that archive's name without .tar.xz.
+linux_folder() {
+  echo "ostrand-$version-linux-$("$root/tools/arch" fact "$1" linux_name)"
+}
+# windows_folder PRESET: the folder its zip holds, and the zip's name
+# without .zip.
+windows_folder() {
+  echo "ostrand-$version-windows-$("$root/tools/arch" fact \
+    "$("$root/tools/arch" find windows_preset "$1")" windows_name)"
+}
+# unshipped: the statically linked architectures a release leaves out
+# (tools/arch shipped says which ship), with the reason: "ARCH REASON"
+# each. Their presets and make package build and check them.
+unshipped() {
+  local arch
+  grep -vxFf <("$root/tools/arch" shipped) <("$root/tools/arch" find static yes) |
+    while read -r arch; do
+      echo "$arch $("$root/tools/arch" fact "$arch" not_run)"
+    done
+}
