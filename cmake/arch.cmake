@@ -21,14 +21,16 @@ file(STRINGS ${OSTRAND_ARCH_ROOT}/generic/target.conf arch_keys
 list(TRANSFORM arch_keys REPLACE "=.*$" "")
 
 # arch_facts(ARCH PREFIX): sets PREFIX<key> for every key of ARCH's
-# target.conf, the generic value where it has none. A processor without a
-# folder takes arch/generic's alone. A key that arch/generic/target.conf
-# does not declare stops the configure: a misspelt key would otherwise drop
-# its fact, and whatever checks it, without a word.
+# target.conf, its base folder's value where it has none, else the generic
+# one. A processor without a folder takes arch/generic's alone. A key that
+# arch/generic/target.conf does not declare stops the configure: a misspelt
+# key would otherwise drop its fact, and whatever checks it, without a word.
 function(arch_facts arch prefix)
   set(folders generic)
   if(NOT arch STREQUAL "generic" AND arch IN_LIST OSTRAND_ARCHES)
-    list(APPEND folders ${arch})
+    file(STRINGS ${OSTRAND_ARCH_ROOT}/${arch}/target.conf base REGEX "^base=")
+    list(TRANSFORM base REPLACE "^base=" "")
+    list(APPEND folders ${base} ${arch})
   endif()
   foreach(folder IN LISTS folders)
     set(conf ${OSTRAND_ARCH_ROOT}/${folder}/target.conf)
