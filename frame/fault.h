@@ -16,6 +16,37 @@ struct fault_condition {
   const char* message;
 };
 
+// Every condition a fault becomes, on either platform; the messages are
+// Windows' names of its exception codes, which POSIX signals are mapped to.
+namespace faults {
+inline constexpr fault_condition access_violation{&PROGRAM_ERROR,
+                                                  "EXCEPTION_ACCESS_VIOLATION"};
+// A fault close to the stack pointer, or below a stack's end.
+inline constexpr fault_condition stack_overflow{
+    &STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
+// Windows' own report of an overflow.
+inline constexpr fault_condition stack_overflow_exception{
+    &STORAGE_ERROR, "EXCEPTION_STACK_OVERFLOW"};
+inline constexpr fault_condition array_bounds_exceeded{
+    &CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"};
+inline constexpr fault_condition datatype_misalignment{
+    &CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
+inline constexpr fault_condition int_divide_by_zero{
+    &CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
+inline constexpr fault_condition int_overflow{&CONSTRAINT_ERROR,
+                                              "EXCEPTION_INT_OVERFLOW"};
+inline constexpr fault_condition priv_instruction{&PROGRAM_ERROR,
+                                                  "EXCEPTION_PRIV_INSTRUCTION"};
+inline constexpr fault_condition single_step{&PROGRAM_ERROR,
+                                             "EXCEPTION_SINGLE_STEP"};
+inline constexpr fault_condition invalid_disposition{
+    &PROGRAM_ERROR, "EXCEPTION_INVALID_DISPOSITION"};
+inline constexpr fault_condition noncontinuable_exception{
+    &PROGRAM_ERROR, "EXCEPTION_NONCONTINUABLE_EXCEPTION"};
+// Any other fault.
+inline constexpr fault_condition unhandled{&PROGRAM_ERROR, "unhandled signal"};
+}  // namespace faults
+
 // Installs the fault handler for the rest of the process, so that a fault
 // anywhere after it ends with the report, never with a plain death or a
 // platform error dialog; also sets the platform's signals so that a write

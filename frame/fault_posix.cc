@@ -40,50 +40,37 @@ bool is_near(std::uintptr_t address, std::uintptr_t stack) {
 // Maps a signal with its si_code to a condition; `near_stack` tells whether
 // the faulting address lies within reach of the stack pointer.
 fault_condition classify_fault(int signal, int code, bool near_stack) {
-  constexpr fault_condition unhandled{&PROGRAM_ERROR, "unhandled signal"};
-  constexpr fault_condition access_violation{&PROGRAM_ERROR,
-                                             "EXCEPTION_ACCESS_VIOLATION"};
   switch (signal) {
   case SIGSEGV:
-    if (near_stack)
-      return {&STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
-    return access_violation;
+    return near_stack ? faults::stack_overflow : faults::access_violation;
   case SIGBUS:
-    if (code == BUS_ADRALN)
-      return {&CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
-    return access_violation;
+    if (code == BUS_ADRALN) return faults::datatype_misalignment;
+    return faults::access_violation;
   case SIGFPE:
-    if (code == FPE_INTDIV)
-      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-    if (code == FPE_INTOVF)
-      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
-    return unhandled;
+    if (code == FPE_INTDIV) return faults::int_divide_by_zero;
+    if (code == FPE_INTOVF) return faults::int_overflow;
+    return faults::unhandled;
   case SIGILL:
-    if (code == ILL_PRVOPC)
-      return {&PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
-    return unhandled;
+    if (code == ILL_PRVOPC) return faults::priv_instruction;
+    return faults::unhandled;
   case SIGTRAP:
-    if (code == TRAP_TRACE) return {&PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
-    return unhandled;
-  default: return unhandled;
+    if (code == TRAP_TRACE) return faults::single_step;
+    return faults::unhandled;
+  default: return faults::unhandled;
   }
 }
 
-// The condition a fault signal stands for: what the processor's own file
-// knows, then a signal the program raised itself, synchronously like a
-// fault (the only code that does so is the C runtime's integer division
-// helper on ARM, __aeabi_idiv0, which raises SIGFPE for a division by
-// zero), then the signal and its code.
+// The condition a fault signal stands for: the processor's division check,
+// where its own file tells that trap from others, then a signal the program
+// raised itself, synchronously like a fault (the only code that does so is
+// the C runtime's integer division helper on ARM, __aeabi_idiv0, which
+// raises SIGFPE for a division by zero), then the signal and its code.
 fault_condition classify(int signal, const siginfo_t& info,
                          const void* context) {
-  if (const fault_condition* own =
-          internal::processor_fault(signal, info, context))
-    return *own;
-  if (info.si_code <= 0) {
-    if (signal == SIGFPE)
-      return {&CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-    return {&PROGRAM_ERROR, "unhandled signal"};
-  }
+  if (internal::is_division_trap(signal, info, context))
+    return faults::int_divide_by_zero;
+  if (info.si_code <= 0)
+    return signal == SIGFPE ? faults::int_divide_by_zero : faults::unhandled;
   const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
   return classify_fault(
       signal, info.si_code,

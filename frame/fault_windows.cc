@@ -83,27 +83,20 @@ fault_condition classify_fault(const EXCEPTION_RECORD& record) {
     // aligned word a page below memory that is still there.
     const std::uintptr_t address = record.ExceptionInformation[1];
     if (address % 4 == 0 && is_readable(address + page_size))
-      return {&STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
-    return {&PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION"};
+      return faults::stack_overflow;
+    return faults::access_violation;
   }
-  case EXCEPTION_STACK_OVERFLOW:
-    return {&STORAGE_ERROR, "EXCEPTION_STACK_OVERFLOW"};
-  case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    return {&CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"};
-  case EXCEPTION_DATATYPE_MISALIGNMENT:
-    return {&CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
-  case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    return {&CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-  case EXCEPTION_INT_OVERFLOW:
-    return {&CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
-  case EXCEPTION_PRIV_INSTRUCTION:
-    return {&PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
-  case EXCEPTION_SINGLE_STEP: return {&PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
-  case EXCEPTION_INVALID_DISPOSITION:
-    return {&PROGRAM_ERROR, "EXCEPTION_INVALID_DISPOSITION"};
+  case EXCEPTION_STACK_OVERFLOW: return faults::stack_overflow_exception;
+  case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return faults::array_bounds_exceeded;
+  case EXCEPTION_DATATYPE_MISALIGNMENT: return faults::datatype_misalignment;
+  case EXCEPTION_INT_DIVIDE_BY_ZERO: return faults::int_divide_by_zero;
+  case EXCEPTION_INT_OVERFLOW: return faults::int_overflow;
+  case EXCEPTION_PRIV_INSTRUCTION: return faults::priv_instruction;
+  case EXCEPTION_SINGLE_STEP: return faults::single_step;
+  case EXCEPTION_INVALID_DISPOSITION: return faults::invalid_disposition;
   case EXCEPTION_NONCONTINUABLE_EXCEPTION:
-    return {&PROGRAM_ERROR, "EXCEPTION_NONCONTINUABLE_EXCEPTION"};
-  default: return {&PROGRAM_ERROR, "unhandled signal"};
+    return faults::noncontinuable_exception;
+  default: return faults::unhandled;
   }
 }
 

@@ -1,5 +1,6 @@
 // What the frame probe makes each processor do: probe.cc in the processor's
-// folder of arch/, chosen by the build.
+// folder of arch/, else arch/generic's with the instructions its target.conf
+// names; chosen by the build.
 #ifndef OSTRAND_TESTS_PROBE_PROCESSOR_H_
 #define OSTRAND_TESTS_PROBE_PROCESSOR_H_
 

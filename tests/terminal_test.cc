@@ -210,5 +210,22 @@ TEST(Terminal, SignalsFromOutsideEndTheProgramWithoutAReport) {
   }
 }
 
+// SIGPIPE and SIGXFSZ are ignored, so that a write to a closed pipe or past
+// the file-size limit fails with a report instead of killing the program:
+// sent from outside, they change nothing and the run goes on.
+TEST(Terminal, PipeAndFileSizeSignalsFromOutsideAreIgnored) {
+  terminal_session session;
+  ASSERT_EQ(session.next(banner_and_prompt), banner_and_prompt);
+  session.send(SIGPIPE);
+  session.send(SIGXFSZ);
+  session.type("42\n");
+  const std::string shown = "42\r\n         42\r\nPlease enter an integer:\r\n";
+  ASSERT_EQ(session.next(shown), shown);
+  session.type("\x04");
+  EXPECT_EQ(session.rest(),
+            "\r\nraised QOR.IO_EXCEPTIONS.END_ERROR : a-textio:409\r\n");
+  EXPECT_EQ(session.exit_status(), 1);
+}
+
 }  // namespace
 }  // namespace ostrand

@@ -4,15 +4,15 @@
 // and write the register at its width, 64 or 32 bits.
 #include <x86intrin.h>
 
+#include "arch/amd64/flags.h"
 #include "frame/internal/fault_context.h"
 
 namespace ostrand::rt::internal {
 
 __attribute__((no_sanitize("address", "undefined"))) void
 clear_alignment_check() {
-  constexpr unsigned alignment_check_flag = 1U << 18;
   __writeeflags(__readeflags() &
-                ~decltype(__readeflags()){alignment_check_flag});
+                ~decltype(__readeflags()){x86::alignment_check_flag});
   // Nothing of the handler may be moved before the flag is cleared.
   __asm__ volatile("" ::: "memory");
 }

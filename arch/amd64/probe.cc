@@ -3,13 +3,11 @@
 // width, 64 or 32 bits.
 #include <x86intrin.h>
 
+#include "arch/amd64/flags.h"
 #include "tests/probe_processor.h"
 
 namespace ostrand {
 namespace {
-
-constexpr unsigned trap_flag = 1U << 8;
-constexpr unsigned alignment_check_flag = 1U << 18;
 
 void set_flags(unsigned flags) {
   __writeeflags(__readeflags() | flags);
@@ -23,13 +21,13 @@ void undefined_instruction() { __builtin_trap(); }  // ud2
 
 // The sanitizers must let the processor see it.
 __attribute__((no_sanitize("undefined"))) const char* misaligned_access() {
-  set_flags(alignment_check_flag);
+  set_flags(x86::alignment_check_flag);
   alignas(8) static char bytes[16];
   (void)*reinterpret_cast<volatile int*>(bytes + 1);
   return "setting the alignment-check flag made no misaligned read fault "
          "(an emulator that does not check alignment)";
 }
 
-void set_trap_flag() { set_flags(trap_flag); }
+void set_trap_flag() { set_flags(x86::trap_flag); }
 
 }  // namespace ostrand

@@ -1,16 +1,14 @@
 // What the POSIX fault handler needs to know of the processor, from its
 // folder of arch/ (arch/generic where it has no file of its own), chosen by
 // the build: where its signal context keeps the stack pointer, which way its
-// stack grows, its alignment check, and the one fault of its own a signal
-// alone does not name.
+// stack grows, its alignment check, and its division check's trap where the
+// signal alone does not name it.
 #ifndef OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
 #define OSTRAND_FRAME_INTERNAL_FAULT_CONTEXT_H_
 
 #include <signal.h>
 
 #include <cstdint>
-
-#include "frame/fault.h"
 
 namespace ostrand::rt::internal {
 
@@ -31,10 +29,11 @@ bool stack_grows_up();
 // included.
 void clear_alignment_check();
 
-// Returns the condition of a processor fault that its signal and code do
-// not tell apart from others, or null when the signal tells it all.
-const fault_condition* processor_fault(int signal, const siginfo_t& info,
-                                       const void* context);
+// Whether a fault is the trap of the processor's check for a division by
+// zero where its signal and code do not tell it from other traps (the
+// instruction does: MIPS under qemu-user, PA-RISC); false on the others,
+// whose signal and code tell it all.
+bool is_division_trap(int signal, const siginfo_t& info, const void* context);
 
 }  // namespace ostrand::rt::internal
 

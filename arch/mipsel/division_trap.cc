@@ -23,11 +23,8 @@ bool is_division_check(std::uint32_t instruction) {
 
 }  // namespace
 
-const fault_condition* processor_fault(int signal, const siginfo_t&,
-                                       const void* context) {
-  static constexpr fault_condition divide_by_zero{
-      &CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-  if (signal != SIGTRAP) return nullptr;
+bool is_division_trap(int signal, const siginfo_t&, const void* context) {
+  if (signal != SIGTRAP) return false;
   const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
   std::uint32_t instruction;
   std::memcpy(
@@ -35,7 +32,7 @@ const fault_condition* processor_fault(int signal, const siginfo_t&,
       reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
           static_cast<std::uintptr_t>(machine->pc)),
       sizeof instruction);
-  return is_division_check(instruction) ? &divide_by_zero : nullptr;
+  return is_division_check(instruction);
 }
 
 }  // namespace ostrand::rt::internal

@@ -10,13 +10,10 @@
 
 namespace ostrand::rt::internal {
 
-const fault_condition* processor_fault(int signal, const siginfo_t& info,
-                                       const void*) {
-  static constexpr fault_condition divide_by_zero{
-      &CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
+bool is_division_trap(int signal, const siginfo_t& info, const void*) {
   constexpr int conditional_trap = 15;  // FPE_CONDTRAP, PA-RISC's own
   constexpr std::uint32_t division_check = 0xb3202000;
-  if (signal != SIGFPE || info.si_code != conditional_trap) return nullptr;
+  if (signal != SIGFPE || info.si_code != conditional_trap) return false;
   // The address's two low bits are the privilege level.
   const auto address =
       reinterpret_cast<std::uintptr_t>(info.si_addr) & ~std::uintptr_t{3};
@@ -26,7 +23,7 @@ const fault_condition* processor_fault(int signal, const siginfo_t& info,
       reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
           address),
       sizeof instruction);
-  return instruction == division_check ? &divide_by_zero : nullptr;
+  return instruction == division_check;
 }
 
 }  // namespace ostrand::rt::internal
