@@ -10,6 +10,10 @@ cmake_path(NORMAL_PATH OSTRAND_ARCH_ROOT)
 execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/arch cmake
                 OUTPUT_VARIABLE arch_code COMMAND_ERROR_IS_FATAL ANY)
 cmake_language(EVAL CODE "${arch_code}")
+# A changed fact, or a new folder, configures the build again.
+file(GLOB arch_confs CONFIGURE_DEPENDS ${OSTRAND_ARCH_ROOT}/*/target.conf)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${arch_confs}
+             ${CMAKE_CURRENT_LIST_DIR}/../tools/arch)
 
 # arch_facts(ARCH PREFIX): sets PREFIX<key> for every key of ARCH; a
 # processor without a folder takes arch/generic's.
