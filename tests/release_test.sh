@@ -43,7 +43,7 @@ for preset in $(arch windows); do
 done
 while read -r a reason; do
   for file in "$(deb "$a")" "$(linux_folder "$a").tar.xz"; do
-    [ ! -e "$file" ] || fail "$file ships, although no test ran it: $reason"
+    [ ! -e "$file" ] || fail "$file ships, although the release leaves $a out: $reason"
   done
   grep -qF -- "- $a: $reason" "$notes" ||
     fail "the release notes do not say why $a is not in the release"

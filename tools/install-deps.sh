@@ -154,7 +154,7 @@ fi
 [ ${#missing[@]} = 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort)
 what="${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
 if [ "$(id -u)" != 0 ]; then
-  echo "missing: $what; install as root with: sudo make deps" >&2
+  echo "missing: $what; install as root with: sudo $0 ${*:-all}" >&2
   exit 1
 fi
 echo "installing: $what"

@@ -19,13 +19,16 @@ windows_folder() {
   echo "ostrand-$version-windows-$("$root/tools/arch" fact \
     "$("$root/tools/arch" find windows_preset "$1")" windows_name)"
 }
-# unshipped: the statically linked architectures a release leaves out
-# (tools/arch shipped says which ship), with the reason: "ARCH REASON"
-# each. Their presets and make package build and check them.
+# unshipped: the architectures a release leaves out (tools/arch shipped
+# says which ship), with the reason: "ARCH REASON" each. Their presets
+# build and check them.
 unshipped() {
-  local arch
-  grep -vxFf <("$root/tools/arch" shipped) <("$root/tools/arch" find static yes) |
+  local arch reason
+  grep -vxFf <("$root/tools/arch" shipped) <("$root/tools/arch" list) |
     while read -r arch; do
-      echo "$arch $("$root/tools/arch" fact "$arch" not_run)"
+      reason=$("$root/tools/arch" fact "$arch" not_run)
+      [ -n "$reason" ] || reason="its program is linked dynamically, against\
+ the processor's own C library packages, which no cross build has"
+      echo "$arch $reason"
     done
 }

@@ -165,8 +165,8 @@ done
     echo
     echo "## Not in this release"
     echo
-    echo "No test could run these processors' programs, so none ships;" \
-      "\`make package ARCH=NAME\` builds the package from the source:"
+    echo "These processors have no package or archive here, each for the" \
+      "reason given; \`make test PRESET=NAME\` builds them from the source:"
     echo
     unshipped | sed 's/^\([^ ]*\) \(.*\)/- \1: \2./'
   fi

@@ -5,10 +5,11 @@
 #   e2e_test.sh WINE_RUN OSTRAND_EXE PROBE_EXE CONTROL_EXE CANNOT_FAULT
 # Each fault the processor makes is first made by the control program
 # (CONTROL_EXE: the same fault with nothing of the program around it).
-# Where the platform does not raise the fault's own exception code, or
-# where the emulator under Wine ends the program itself, the case says
-# nothing of the program: it is skipped with the reason the processor's
-# folder gives (CANNOT_FAULT), and fails where the folder gives none.
+# Where the platform does not raise the fault's own exception code, the
+# program's report of the code it did raise is checked; that, or the
+# emulator under Wine ending the program itself, skips the fault's own
+# report with the reason the processor's folder gives (CANNOT_FAULT), and
+# fails where the folder gives none. A control that raised nothing fails.
 # Every run goes through WINE_RUN --rerun, which runs a program again when
 # Wine could not start it at all. Fails at once, saying why, where Wine
 # cannot run the programs.
@@ -86,20 +87,29 @@ probe_case cr-message 1 "CONSTRAINT_ERROR : ab"$'\n'"c"
 probe_case finalizer-fails-unhandled 1 \
   "QOR.IO_EXCEPTIONS.DATA_ERROR : the first"
 # fault_case ACTION CODE REPORT: a fault the processor makes, whose own
-# exception code is CODE.
+# exception code is CODE. Where the platform raised another code (the
+# control shows which), the program must report that one, which its table
+# does not name: an unhandled signal.
 skipped=0
 fault_case() {
   local action=$1 code=$2 report=$3 seen artefact
   launch /dev/null "$work/out" "$wine_run" --rerun "$control" "$action"
   seen=$(tr -d '\r' <"$work/out" | sed -n 's/^code //p')
-  if [ "$seen" != "$code" ]; then
-    artefact="the platform raised ${seen:-no exception}, not $code"
+  launch /dev/null "$work/out" "$wine_run" --rerun "$probe" "$action"
+  if [ -z "$seen" ]; then
+    failures=$((failures + 1))
+    echo "FAILED: probe $action: the control raised no exception (status" \
+      "$status)"
+    return
+  elif artefact=$(grep -m 1 '^qemu: ' "$work/err"); then
+    :  # the emulator ended the program itself
+  elif [ "$seen" = "$code" ]; then
+    expect_probe "$action" 1 "$report"
+    return
   else
-    launch /dev/null "$work/out" "$wine_run" --rerun "$probe" "$action"
-    if ! artefact=$(grep -m 1 '^qemu: ' "$work/err"); then
-      expect_probe "$action" 1 "$report"
-      return
-    fi
+    artefact="the platform raised $seen, not $code"
+    [ -z "$cannot_fault" ] ||
+      expect_probe "$action" 1 "PROGRAM_ERROR : unhandled signal"
   fi
   if [ -n "$cannot_fault" ]; then
     skipped=$((skipped + 1))
