@@ -1,6 +1,7 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034,SC2154
 # The release's folder and the names of its files, for every script that
-# makes or checks one (sourced, with root the top of the source tree).
+# makes or checks one (sourced, with root the top of the source tree;
+# the names set here are for the scripts that source it).
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
 release_folder=$root/build/release/ostrand-$version
 notes=ostrand-$version-release-notes.md
