@@ -95,13 +95,14 @@ fault_case() {
   local action=$1 code=$2 report=$3 seen artefact
   launch /dev/null "$work/out" "$wine_run" --rerun "$control" "$action"
   seen=$(tr -d '\r' <"$work/out" | sed -n 's/^code //p')
-  launch /dev/null "$work/out" "$wine_run" --rerun "$probe" "$action"
   if [ -z "$seen" ]; then
     failures=$((failures + 1))
     echo "FAILED: probe $action: the control raised no exception (status" \
       "$status)"
     return
-  elif artefact=$(grep -m 1 '^qemu: ' "$work/err"); then
+  fi
+  launch /dev/null "$work/out" "$wine_run" --rerun "$probe" "$action"
+  if artefact=$(grep -m 1 '^qemu: ' "$work/err"); then
     :  # the emulator ended the program itself
   elif [ "$seen" = "$code" ]; then
     expect_probe "$action" 1 "$report"

@@ -2,8 +2,8 @@
 // made the same way with nothing of the program around it, and the
 // exception code the platform raises for it printed as "code XXXXXXXX".
 // Where that is not the fault's own code (an emulator that reports one
-// fault as another), what the probe reports for it says nothing of the
-// program.
+// fault as another), the probe must report the code raised instead, and
+// its report of the fault itself cannot be shown there.
 #include <windows.h>
 
 #include <cstdio>
