@@ -56,6 +56,29 @@ for file in "${expected[@]}"; do
     "$spdx" || fail "the SPDX document has no checksum of $file" ;;
   esac
 done
+# The bill of materials as strict validators read it, and naming the C
+# library each program carries by its own source package; and the check of
+# it finds each fault they reject.
+"$here/spdx_check.sh" "$spdx" || fail "$spdx is not valid SPDX 2.3"
+for file in ./*.deb ./*.tar.xz ./*.zip ./*.msi; do
+  case $file in *-dbgsym_* | */"${source_files[1]}" | *'*'*) continue ;; esac
+  grep -q "^Relationship: $(spdx_id "${file#./}") CONTAINS SPDXRef-debian-\(glibc\|mingw-w64\)-" \
+    "$spdx" || fail "the SPDX document names no C library in ${file#./}"
+done
+while IFS='|' read -r fault change; do
+  sed "$change" "$spdx" >"$work/faulty.spdx"
+  ! "$here/spdx_check.sh" "$work/faulty.spdx" >/dev/null ||
+    fail "spdx_check.sh passes a document with $fault"
+done <<'EOF'
+a relationship type in lower case|0,/ CONTAINS /s// contains /
+a second root|$a Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-release
+a relationship to nothing|$a Relationship: SPDXRef-release CONTAINS SPDXRef-none
+a runtime no artefact reaches|/ CONTAINS SPDXRef-debian-glibc-/d
+a Debian package without its purl|0,/^ExternalRef: PACKAGE-MANAGER purl /{//d}
+a file without its SHA1|0,/^FileChecksum: SHA1: /{//d}
+a licence not in SPDX's list|0,/^PackageLicenseDeclared: MIT$/s//&-ish/
+a licence reference not defined|/^LicenseID: /,$d
+EOF
 [ "$(printf '%s\n' "${expected[@]}" | sort)" = "$present" ] ||
   fail "the folder holds files not expected:" \
     "$(diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$present"))"

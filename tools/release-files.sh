@@ -4,9 +4,14 @@
 # the names set here are for the scripts that source it).
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
 release_folder=$root/build/release/ostrand-$version
+# Where the release is published: the folder as it is, under this address.
+download=https://ostrand.example.org/releases/ostrand-$version
 notes=ostrand-$version-release-notes.md
 spdx=ostrand-$version.spdx
 source_files=("ostrand_$version.dsc" "ostrand_$version.tar.xz")
+# spdx_id FILE: the SPDX identifier of the release's FILE in its bill of
+# materials.
+spdx_id() { printf 'SPDXRef-%s' "$(tr -c 'A-Za-z0-9.\n-' - <<<"$1")"; }
 deb() { echo "ostrand_${version}_$1.deb"; }          # deb ARCH
 dbgsym() { echo "ostrand-dbgsym_${version}_$1.deb"; } # dbgsym ARCH
 # linux_folder ARCH: the folder its archive for other distributions holds,

@@ -61,24 +61,21 @@ for arch in "${arches[@]}"; do
   cp "$packages/$(deb "$arch")" "$packages/$(dbgsym "$arch")" .
 done
 for file in "${source_files[@]}"; do cp "$packages/$file" .; done
+declare -A width=()
 for preset in "${windows[@]}"; do
   cp "$root/build/$preset/$(windows_folder "$preset").zip" .
+  # PE32+ is a 64-bit program, PE32 a 32-bit one.
+  width[$preset]=$(objdump -p "$root/build/$preset/ostrand.exe" |
+    sed -n 's/^Magic.*(PE32+)$/64-bit/p; s/^Magic.*(PE32)$/32-bit/p')
 done
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
-# source packages that the .deb's Built-Using field names, and for Windows
-# those debian/built-using finds for the MinGW-w64 runtime.
+# source packages that the .deb's Built-Using field names.
 runtimes() {
   sed 's/^misc:Built-Using=//' | tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'
 }
 for arch in "${arches[@]}"; do
   dpkg-deb -f "$(deb "$arch")" Built-Using | runtimes >"$work/runtimes-$arch"
-done
-for preset in "${windows[@]}"; do
-  arch=$(arch find windows_preset "$preset")
-  "$root/debian/built-using" "$(arch fact "$arch" windows_triplet)-g++-posix" \
-    libstdc++.a libgcc.a libgcc_eh.a libmingw32.a libmingwex.a libmsvcrt.a \
-    libwinpthread.a | runtimes >"$work/runtimes-$preset"
 done
 # copyright SOURCE VERSION: the copyright file of the source package, which
 # each of its installed binary packages carries.
@@ -106,6 +103,8 @@ for arch in "${arches[@]}"; do
   folder=$(linux_folder "$arch")
   echo "$arch: $folder.tar.xz"
   dpkg-deb -x "$(deb "$arch")" "$work/deb-$arch"
+  width[$arch]=$(readelf -h "$work/deb-$arch/usr/bin/ostrand" |
+    sed -n 's/^ *Class: *ELF\([0-9]*\)$/\1-bit/p')
   mkdir "$work/$folder"
   cp "$work/deb-$arch/usr/bin/ostrand" "$work/$folder/ostrand"
   gzip -dc "$work/deb-$arch/usr/share/man/man1/ostrand.1.gz" \
@@ -132,6 +131,13 @@ for arch in "${arches[@]}"; do
   archive "$folder"
 done
 
+# The commit the release is made from, and whether the tree held changes
+# not committed (tools/reproducible.sh takes only a clean one's release for
+# its control build: build/release/commit).
+commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
+[ -z "$(git -C "$root" status --porcelain 2>/dev/null)" ] ||
+  commit="$commit, with changes not committed"
+
 # The release notes: the newest changelog entry, and what to download.
 {
   echo "# ostrand $version"
@@ -143,24 +149,32 @@ done
   echo
   echo "## Downloads"
   echo
-  echo "| file | for |"
-  echo "|---|---|"
+  echo "Built from commit $commit. Tested: how the release's own check ran" \
+    "each program (every dialogue case, byte for byte)."
+  echo
+  echo "| file | for | processor | tested |"
+  echo "|---|---|---|---|"
   for arch in "${arches[@]}"; do
-    echo "| \`$(deb "$arch")\` | Debian and its derivatives on $arch |"
-    echo "| \`$(dbgsym "$arch")\` | its debug symbols |"
-  done
-  for arch in "${arches[@]}"; do
-    echo "| \`$(linux_folder "$arch").tar.xz\` | any other Linux" \
-      "distribution on $(arch fact "$arch" linux_name) (\`uname -m\`) |"
+    processor="$(arch fact "$arch" linux_name), ${width[$arch]}"
+    tested="natively"
+    [ "$arch" = "$host" ] || tested="under $(arch fact "$arch" qemu)"
+    echo "| \`$(deb "$arch")\` | Debian and its derivatives ($arch) |" \
+      "$processor | $tested |"
+    echo "| \`$(dbgsym "$arch")\` | its debug symbols | $processor | |"
+    echo "| \`$(linux_folder "$arch").tar.xz\` | any other Linux distribution" \
+      "| $processor | $tested, alone in an empty root |"
   done
   for preset in "${windows[@]}"; do
-    echo "| \`$(windows_folder "$preset").zip\` | Windows |"
+    echo "| \`$(windows_folder "$preset").zip\` | Windows |" \
+      "$(arch fact "$(arch find windows_preset "$preset")" windows_name)," \
+      "${width[$preset]} | under Wine |"
   done
-  echo "| \`${source_files[0]}\`, \`${source_files[1]}\` | the source package |"
-  echo "| \`$spdx\` | what each file contains, in SPDX |"
+  echo "| \`${source_files[0]}\`, \`${source_files[1]}\` | the source package | | |"
+  echo "| \`$spdx\` | what each file contains, in SPDX | | |"
   echo
   echo "Check what you downloaded, in its folder: \`sha256sum -c" \
-    "--ignore-missing SHA256SUMS\`."
+    "--ignore-missing SHA256SUMS\`; on Windows, compare the line of" \
+    "SHA256SUMS with \`certutil -hashfile FILE SHA256\`."
   if [ $# = 0 ] && [ -n "$(unshipped)" ]; then
     echo
     echo "## Not in this release"
@@ -172,95 +186,11 @@ done
   fi
 } >"$notes"
 
-# The bill of materials: reuse's SPDX document of the source package as
-# released (its tarball unpacked: every file with its licence and copyright),
-# dated the release instead of the time it was made, then each artefact
-# with its checksum, what it was built from and the runtimes linked in.
-mkdir "$work/source"
-tar -xf "${source_files[1]}" -C "$work/source"
-# (reuse warns that the unpacked tarball is no git repository.)
-reuse --root "$work/source/ostrand-$version" spdx >"$work/source.spdx" \
-  2>"$work/reuse.log" || { cat "$work/reuse.log" >&2; exit 1; }
-spdx_id() { printf 'SPDXRef-%s' "$(tr -c 'A-Za-z0-9.\n-' - <<<"$1")"; }
-created=$(date -u -d "@$released" +%Y-%m-%dT%H:%M:%SZ)
-maintainer=$(dpkg-parsechangelog -l "$root/debian/changelog" -SMaintainer |
-  sed 's/<\(.*\)>/(\1)/')
-source_id=$(spdx_id "${source_files[1]}")
-# package ID NAME FILE VERSION SUPPLIER DECLARED COMMENT: one package, of a
-# file of the release where FILE is not empty.
-package() {
-  echo
-  echo "PackageName: $2"
-  echo "SPDXID: $1"
-  echo "PackageVersion: $4"
-  [ -z "$3" ] || echo "PackageFileName: $3"
-  echo "PackageSupplier: Organization: $5"
-  echo "PackageDownloadLocation: NOASSERTION"
-  echo "FilesAnalyzed: false"
-  [ -z "$3" ] || echo "PackageChecksum: SHA256: $(sha256sum "$3" | cut -d' ' -f1)"
-  echo "PackageLicenseConcluded: NOASSERTION"
-  echo "PackageLicenseDeclared: $6"
-  echo "PackageCopyrightText: NOASSERTION"
-  echo "PackageComment: <text>$7</text>"
-  [ -z "$3" ] || echo "Relationship: SPDXRef-DOCUMENT DESCRIBES $1"
-}
-# linked ID RUNTIMES: the runtime source packages of the file RUNTIMES,
-# each contained in the artefact ID.
-linked() {
-  local source source_version licence id
-  while read -r source source_version; do
-    case $source in
-    glibc | cross-toolchain-base*) licence=LGPL-2.1-or-later ;;
-    gcc-*) licence="GPL-3.0-or-later WITH GCC-exception-3.1" ;;
-    *) licence=NOASSERTION ;;
-    esac
-    id=$1-$(tr -c 'A-Za-z0-9.\n-' - <<<"$source")
-    package "$id" "$source" "" "$source_version" Debian "$licence" \
-      "the runtime linked in, from Debian's source package $source $source_version"
-    echo "Relationship: $1 CONTAINS $id"
-  done <"$2"
-}
-{
-  sed "s/^Created: .*/Created: $created/
-       s|^DocumentNamespace: .*|DocumentNamespace: https://ostrand.example.org/spdx/ostrand-$version|
-       s/^DocumentName: .*/DocumentName: ostrand-$version/
-       /^Creator: Person: /d
-       s/^Creator: Organization: .*/Creator: Organization: $maintainer/" \
-    "$work/source.spdx"
-  package "$source_id" ostrand "${source_files[1]}" "$version" \
-    "$maintainer" MIT \
-    "the source package (with ${source_files[0]}): the files above"
-  sed -n "s/^SPDXID: \(SPDXRef-[0-9a-f]*\)$/Relationship: $source_id CONTAINS \1/p" \
-    "$work/source.spdx"
-  for arch in "${arches[@]}"; do
-    name=$(arch fact "$arch" linux_name)
-    for file in "$(deb "$arch")" "$(dbgsym "$arch")" "$(linux_folder "$arch").tar.xz"; do
-      id=$(spdx_id "$file")
-      what="the program for $arch ($name), linked statically"
-      [[ $file != *-dbgsym_* ]] || what="the debug symbols of the $arch program"
-      package "$id" "$(sed 's/_.*//; s/-[0-9].*//' <<<"$file")" "$file" \
-        "$version" "$maintainer" MIT "$what"
-      echo "Relationship: $id GENERATED_FROM $source_id"
-      [[ $file = *-dbgsym_* ]] || linked "$id" "$work/runtimes-$arch"
-    done
-  done
-  for preset in "${windows[@]}"; do
-    file=$(windows_folder "$preset").zip
-    id=$(spdx_id "$file")
-    package "$id" ostrand "$file" "$version" "$maintainer" MIT \
-      "the Windows program, linked statically"
-    echo "Relationship: $id GENERATED_FROM $source_id"
-    linked "$id" "$work/runtimes-$preset"
-  done
-} >"$spdx"
+"$root/tools/spdx.sh" >"$spdx"
 
 find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort | xargs sha256sum \
   >"$work/SHA256SUMS"
 mv "$work/SHA256SUMS" SHA256SUMS
-# The commit the release was made from, when nothing was uncommitted:
-# tools/reproducible.sh takes such a release for its control build.
-if commit=$(git -C "$root" rev-parse HEAD 2>/dev/null) &&
-  [ -z "$(git -C "$root" status --porcelain 2>/dev/null)" ]; then
+[[ $commit = *" "* || $commit = unknown ]] ||
   echo "$commit" >"$root/build/release/commit"
-fi
 echo "$release_folder"

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Prints the bill of materials of the release folder it runs in, in SPDX 2.3
+# (tag-value), once every other artefact is there: one root, the release,
+# which contains each file of the folder with its checksum; the source
+# package's files, each with its licence and copyright, as reuse finds them
+# in its tarball unpacked; each program's Debian packages, archive, zip or
+# installer, generated from the source and containing the runtime libraries
+# linked in: the Debian source packages its .deb's Built-Using field names,
+# and for Windows those debian/built-using finds for the MinGW-w64
+# compiler. Every Debian package has a package URL, so that a scanner finds
+# the C library at its version whichever package carried it. Dated the
+# release, with a fixed namespace: the same for the same artefacts.
+#   spdx.sh
+set -euo pipefail
+root=$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)
+# shellcheck source=tools/release-files.sh
+source "$root/tools/release-files.sh"
+arch() { "$root/tools/arch" "$@"; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+released=$(dpkg-parsechangelog -l "$root/debian/changelog" -STimestamp)
+supplier="Organization: $(dpkg-parsechangelog -l "$root/debian/changelog" \
+  -SMaintainer | sed 's/<\(.*\)>/(\1)/')"
+
+# (reuse warns that the unpacked tarball is no git repository.)
+tar -xf "${source_files[1]}" -C "$work"
+reuse --root "$work/ostrand-$version" spdx >"$work/source.spdx" \
+  2>"$work/reuse.log" || { cat "$work/reuse.log" >&2; exit 1; }
+
+# purl NAME VERSION ARCH: a Debian package's URL (arch=source for a source
+# package), the version percent-encoded.
+purl() {
+  echo "ExternalRef: PACKAGE-MANAGER purl pkg:deb/debian/$1@$(sed \
+    's/%/%25/g; s/+/%2B/g; s/:/%3A/g' <<<"$2")?arch=$3"
+}
+# package ID NAME VERSION SUPPLIER LOCATION FILE LICENCE COMMENT: a package,
+# of a file of the release where FILE is not empty.
+package() {
+  cat <<EOF
+
+PackageName: $2
+SPDXID: $1
+PackageVersion: $3
+${6:+PackageFileName: $6
+}PackageSupplier: $4
+PackageDownloadLocation: $5
+FilesAnalyzed: false
+${6:+PackageChecksum: SHA256: $(sha256sum "$6" | cut -d' ' -f1)
+}PackageLicenseConcluded: NOASSERTION
+PackageLicenseDeclared: $7
+PackageCopyrightText: NOASSERTION
+PackageComment: <text>$8</text>
+EOF
+}
+# artefact FILE COMMENT [LICENCE]: a file of the release, which the release
+# contains.
+artefact() {
+  package "$(spdx_id "$1")" "$(sed 's/_.*//; s/-[0-9].*//' <<<"$1")" "$version" \
+    "$supplier" "$download/$1" "$1" "${3:-MIT}" "$2"
+  echo "Relationship: SPDXRef-release CONTAINS $(spdx_id "$1")"
+}
+
+# The runtime packages: Debian's source package of each library linked in,
+# once, its licence as the package's copyright file states it. A cross
+# compiler's C library and C++ runtime are built by a package of their own
+# (cross-toolchain-base, gcc-12-cross): the entry names the library's own
+# source package at the version it was built from, and the binary package
+# that carries it.
+declare -A listed=()
+# runtime ARTEFACT ARCH SOURCE VERSION
+runtime() {
+  local name=$3 version=$4 carrier='' licence libraries rid
+  case $3 in
+  cross-toolchain-base*) name=glibc carrier=libc6-dev-$2-cross ;;
+  gcc-*-cross*)
+    name=${3%-cross*}
+    carrier=libstdc++-${name#gcc-}-dev-$2-cross
+    ;;
+  esac
+  if [ -n "$carrier" ]; then
+    carried=$(dpkg-query -Wf '${Version}' "$carrier")
+    version=${carried%cross*}
+  fi
+  case $name in
+  glibc) licence=LGPL-2.1-or-later libraries="the C library (libc.a)" ;;
+  gcc-mingw-w64)
+    licence="GPL-3.0-or-later WITH GCC-exception-3.1"
+    libraries="the C++ runtime, the compiler's runtime and its stack protector
+(libstdc++.a, libgcc.a, libgcc_eh.a, libssp.a, libssp_nonshared.a)"
+    ;;
+  gcc-*)
+    licence="GPL-3.0-or-later WITH GCC-exception-3.1"
+    libraries="the C++ runtime and the compiler's runtime (libstdc++.a,
+libgcc.a, libgcc_eh.a)"
+    ;;
+  mingw-w64)
+    licence="ZPL-2.1 AND MIT AND BSD-3-Clause AND ISC AND LicenseRef-mingw-w64-other"
+    libraries="MinGW-w64's C runtime and threads (libmingw32.a, libmingwex.a,
+libmsvcrt.a, libwinpthread.a)"
+    ;;
+  *) licence=NOASSERTION libraries="a runtime library" ;;
+  esac
+  rid=$(spdx_id "debian-$name-$version${carrier:+-$carrier}")
+  if [ -z "${listed[$rid]-}" ]; then
+    listed[$rid]=1
+    package "$rid" "$name" "$version" "Organization: Debian" \
+      "https://snapshot.debian.org/package/$3/$(sed 's/+/%2B/g' <<<"$4")/" "" \
+      "$licence" "$libraries, from Debian's source package $3 $4${carrier:+,
+in its package $carrier $carried}"
+    purl "$name" "$version" source
+    [ -z "$carrier" ] || purl "$carrier" "$carried" all
+  fi >>"$work/runtimes"
+  echo "Relationship: $(spdx_id "$1") CONTAINS $rid"
+}
+# Built-Using's "SOURCE (= VERSION), ..." as "SOURCE VERSION" lines.
+built_using() { tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'; }
+
+{
+  sed "s/^SPDXVersion: .*/SPDXVersion: SPDX-2.3/
+       s/^Created: .*/Created: $(date -u -d "@$released" +%Y-%m-%dT%H:%M:%SZ)/
+       s|^DocumentNamespace: .*|DocumentNamespace: $download/$spdx|
+       s/^DocumentName: .*/DocumentName: ostrand-$version/
+       /^Creator: Person: /d
+       s/^Creator: Organization: .*/Creator: $supplier/
+       /^Relationship: SPDXRef-DOCUMENT describes /d" "$work/source.spdx"
+  echo "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-release"
+  package SPDXRef-release ostrand "$version" "$supplier" "$download/" "" MIT \
+    "the release: every file of ostrand-$version"
+
+  source_id=$(spdx_id "${source_files[1]}")
+  artefact "${source_files[0]}" "the source package's description"
+  artefact "${source_files[1]}" "the source package's files: those above" |
+    sed "s/^FilesAnalyzed: false/FilesAnalyzed: true\nPackageVerificationCode: $(
+      sed -n 's/^FileChecksum: SHA1: //p' "$work/source.spdx" | LC_ALL=C sort |
+        tr -d '\n' | sha1sum | cut -d' ' -f1)/"
+  sed -n "s/^SPDXID: \(SPDXRef-[0-9a-f]*\)$/Relationship: $source_id CONTAINS \1/p" \
+    "$work/source.spdx"
+
+  for deb in ostrand_*.deb; do
+    a=${deb##*_} a=${a%.deb}
+    name=$(arch fact "$a" linux_name)
+    for file in "$deb" "$(dbgsym "$a")" "$(linux_folder "$a").tar.xz"; do
+      [ -f "$file" ] || continue
+      what="the program for $a ($name), linked statically"
+      [[ $file != *-dbgsym_* ]] || what="the debug symbols of the $a program"
+      artefact "$file" "$what"
+      [[ $file != *.deb ]] || purl "${file%%_*}" "$version" "$a"
+      echo "Relationship: $(spdx_id "$file") GENERATED_FROM $source_id"
+      [[ $file = *-dbgsym_* ]] || while read -r source source_version; do
+        runtime "$file" "$a" "$source" "$source_version"
+      done < <(dpkg-deb -f "$deb" Built-Using | built_using)
+    done
+  done
+  for preset in $(arch windows); do
+    a=$(arch find windows_preset "$preset")
+    "$root/debian/built-using" "$(arch fact "$a" windows_triplet)-g++-posix" \
+      libstdc++.a libgcc.a libgcc_eh.a libssp.a libssp_nonshared.a \
+      libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a |
+      sed 's/^misc:Built-Using=//' | built_using >"$work/windows-$preset"
+    for file in "$(windows_folder "$preset")".*; do
+      artefact "$file" "the program for Windows on $(arch fact "$a" \
+        windows_name), linked statically"
+      echo "Relationship: $(spdx_id "$file") GENERATED_FROM $source_id"
+      while read -r source source_version; do
+        runtime "$file" "$preset" "$source" "$source_version"
+      done <"$work/windows-$preset"
+    done
+  done
+  cat "$work/runtimes"
+  cat <<EOF
+
+LicenseID: LicenseRef-mingw-w64-other
+ExtractedText: <text>The other terms that Debian's copyright file of
+mingw-w64 states for parts of its runtime: public domain, and the notices it
+calls Lucent, David-Gay, Permissive-Sun, Keith-Marshall, BSD-2-clause-NetBSD
+and BSD-3-clause-Lockless. The THIRD-PARTY.txt of each Windows download holds
+that file whole.</text>
+LicenseName: MinGW-w64 runtime, other notices
+EOF
+}
