@@ -104,7 +104,7 @@ libmsvcrt.a, libwinpthread.a)"
   if [ -z "${listed[$rid]-}" ]; then
     listed[$rid]=1
     package "$rid" "$name" "$version" "Organization: Debian" \
-      "https://snapshot.debian.org/package/$3/$(sed 's/+/%2B/g' <<<"$4")/" "" \
+      "https://snapshot.debian.org/package/$3/${4//+/%2B}/" "" \
       "$licence" "$libraries, from Debian's source package $3 $4${carrier:+,
 in its package $carrier $carried}"
     purl "$name" "$version" source
