@@ -33,3 +33,14 @@ unshipped() {
       echo "$arch $reason"
     done
 }
+# What tools/sign-release.sh adds: the public key of the signing key,
+# SHA256SUMS's detached signature, and the apt repository whose root is the
+# release folder: dists/SUITE/InRelease (signed), dists/SUITE/Release and
+# dists/SUITE/COMPONENT/binary-ARCH/Packages, naming the .debs at the top.
+keyring=ostrand-archive-keyring.asc
+sums_signature=SHA256SUMS.asc
+apt_suite=stable
+apt_component=main
+# Where releases are published: each in its folder ostrand-VERSION there,
+# the newest in latest too, the address apt is given.
+published=https://ostrand.example.org/releases
