@@ -98,9 +98,15 @@ DPkg::Options { "--root=$box"; };
 APT::Architectures { "$host"; };
 APT::Sandbox::User "root";
 EOF
+# The key and the line the notes give, the root's folders and the address
+# of the repository put in.
 cp "$work/signed/$keyring" "$box/etc/apt/keyrings/"
-echo "deb [signed-by=$box/etc/apt/keyrings/$keyring] file:$work/published" \
-  "$apt_suite $apt_component" >"$box/etc/apt/sources.list.d/ostrand.list"
+sed -n "s|.*\`\(deb \[signed-by=/[^\`]*\)\`.*|\1|p" "$work/signed/$notes" |
+  sed "s|=/etc/|=$box/etc/|; s| $published/latest | file:$work/published |" \
+    >"$box/etc/apt/sources.list.d/ostrand.list"
+grep -qx "deb \[signed-by=$box/.*\] file:$work/published $apt_suite $apt_component" \
+  "$box/etc/apt/sources.list.d/ostrand.list" ||
+  fail "the notes give no apt line: $(cat "$box/etc/apt/sources.list.d/ostrand.list")"
 # publish FOLDER: FOLDER at the repository's address.
 publish() { ln -sfn "$1" "$work/published"; }
 # in_root COMMAND...: apt-get COMMAND in the root, its output shown when it

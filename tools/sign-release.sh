@@ -91,6 +91,12 @@ put "$work/Release" "$suite/Release"
     echo "    gpg --import $keyring"
     echo "    gpg --verify $sums_signature SHA256SUMS"
     echo "    sha256sum -c --ignore-missing SHA256SUMS"
+    echo
+    echo "apt installs \`ostrand\` and upgrades it with each release from the" \
+      "repository of the newest, given the key as" \
+      "\`/etc/apt/keyrings/$keyring\` and the line" \
+      "\`deb [signed-by=/etc/apt/keyrings/$keyring] $published/latest" \
+      "$apt_suite $apt_component\` in \`/etc/apt/sources.list.d/ostrand.list\`."
   else
     echo "This release is unsigned: it was made without a signing key, so" \
       "it has no \`$sums_signature\`, and its apt repository (\`dists/\`)" \
