@@ -5,11 +5,12 @@
 # signature of SHA256SUMS verifies with the key the folder holds and fails
 # for a SHA256SUMS changed by one byte, as sha256sum -c fails for an
 # artefact changed by one; and apt, in an empty root, given the repository
-# as a file: source with that key (signed-by), installs ostrand, whose
+# as a file: source with that key (signed-by) by the line the release notes
+# give, refuses it when another key signed it, installs ostrand, whose
 # program then completes every dialogue case under chroot; upgrades it
 # from the repository of a newer version (this machine's package with its
-# version raised) at the same address; refuses that repository once
-# another key signed it; and purges it, leaving nothing of it in the root.
+# version raised) at the same address; and purges it, leaving nothing of it
+# in the root.
 # As root (apt and dpkg install into the root, chroot).
 #   apt_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
@@ -58,7 +59,11 @@ flip() {
     dd of="$1" bs=1 seek="$at" conv=notrunc status=none
 }
 key=$(newkey signer) other=$(newkey other)
-{ copy "$work/signed" && sign "$work/signed" "$key"; } || fail "signing a copy"
+{ copy "$work/signed" && sign "$work/signed" "$key"; } || {
+  fail "signing a copy"
+  checked "the signatures and the apt repository of release $version"
+  exit
+}
 
 # The user's checks, with the key the folder holds.
 GNUPGHOME=$user gpg --batch --quiet --import "$work/signed/$keyring" 2>/dev/null ||
