@@ -45,7 +45,7 @@ for a in $(arch shipped); do
   archives+=("$a:$(linux_folder "$a")")
   packages=dists/$apt_suite/$apt_component/binary-$a/Packages
   for file in "$(deb "$a")" "$(dbgsym "$a")"; do
-    grep -qxF "Filename: ./$file" "$packages" 2>/dev/null ||
+    grep -qxF "Filename: $file" "$packages" 2>/dev/null ||
       fail "the apt repository's $packages does not name $file"
   done
 done

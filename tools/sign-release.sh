@@ -62,7 +62,8 @@ mapfile -t arches < <(find . -maxdepth 1 -name '*.deb' -printf '%f\n' |
   sed 's/.*_//; s/\.deb$//' | LC_ALL=C sort -u)
 for arch in "${arches[@]}"; do
   mkdir -p "$suite/$apt_component/binary-$arch"
-  apt-ftparchive --arch "$arch" packages . >"$work/Packages"
+  apt-ftparchive --arch "$arch" packages . |
+    sed 's|^Filename: \./|Filename: |' >"$work/Packages"
   apt-sortpkgs "$work/Packages" >"$suite/$apt_component/binary-$arch/Packages"
 done
 fields=()
