@@ -11,6 +11,11 @@
 # empty root, completes every dialogue case byte for byte under chroot:
 # natively for this machine's processor, under the statically linked
 # qemu-user of the processor (copied into the root) for any other.
+# The folder's files are those at its top, but SHA256SUMS.asc, which signs
+# SHA256SUMS. The apt repository (dists/) names every package. Signed, the
+# release's SHA256SUMS.asc and InRelease check with the key it holds;
+# unsigned, its notes say so; and tests/apt_test.sh checks the signing of a
+# copy with a throwaway key, and the repository through apt in an empty root.
 # The empty roots take root (chroot).
 #   release_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
@@ -27,7 +32,8 @@ cd "${1:-$release_folder}" || exit 1
 
 sha256sum --strict --quiet -c SHA256SUMS || fail "sha256sum -c SHA256SUMS"
 listed=$(sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS | sort)
-present=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort)
+present=$(find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name "$sums_signature" \
+  -printf '%P\n' | sort)
 [ "$listed" = "$present" ] ||
   fail "SHA256SUMS does not list the folder's files:" \
     "$(diff <(echo "$listed") <(echo "$present"))"
@@ -37,7 +43,29 @@ archives=()
 for a in $(arch shipped); do
   expected+=("$(deb "$a")" "$(dbgsym "$a")" "$(linux_folder "$a").tar.xz")
   archives+=("$a:$(linux_folder "$a")")
+  packages=dists/$apt_suite/$apt_component/binary-$a/Packages
+  for file in "$(deb "$a")" "$(dbgsym "$a")"; do
+    grep -qxF "Filename: $file" "$packages" 2>/dev/null ||
+      fail "the apt repository's $packages does not name $file"
+  done
 done
+# Signed, its signature checks with the key beside it, as a user checks it
+# (tests/apt_test.sh signs a copy when it is not); unsigned, it says so.
+if [ -f "$sums_signature" ]; then
+  expected+=("$keyring")
+  export GNUPGHOME=$work/gnupg
+  mkdir -m 700 "$GNUPGHOME"
+  { gpg --batch --quiet --import "$keyring" &&
+    gpg --batch --quiet --verify "$sums_signature" SHA256SUMS &&
+    gpg --batch --quiet --verify "dists/$apt_suite/InRelease"; } 2>/dev/null ||
+    fail "$sums_signature or InRelease does not check with $keyring"
+  gpgconf --kill all
+else
+  grep -qx "This release is unsigned: .*" "$notes" ||
+    fail "the release notes do not say that the release is unsigned"
+  { [ ! -e "$keyring" ] && [ ! -e "dists/$apt_suite/InRelease" ]; } ||
+    fail "an unsigned release holds $keyring or an InRelease"
+fi
 for preset in $(arch windows); do
   expected+=("$(windows_folder "$preset").zip")
 done
@@ -51,7 +79,7 @@ done < <(unshipped)
 for file in "${expected[@]}"; do
   [ -f "$file" ] || { fail "no $file"; continue; }
   case $file in
-  *.dsc | *.md | *.spdx) ;;
+  *.dsc | *.md | *.spdx | "$keyring") ;;
   *) grep -qx "PackageChecksum: SHA256: $(sha256sum "$file" | cut -d' ' -f1)" \
     "$spdx" || fail "the SPDX document has no checksum of $file" ;;
   esac
@@ -115,4 +143,5 @@ for entry in "${archives[@]}"; do
     fail "$folder: dialogue cases"
   rm -rf "$chroot"
 done
+"$here/apt_test.sh" "$PWD" || fail "the signatures and the apt repository"
 checked "release $version"

@@ -98,8 +98,9 @@ package() {
   [ "$1" = "$host" ] || { cross_compiler "$1"; need qemu-user; }
 }
 # The check of a release runs each Linux archive in an empty root, under a
-# statically linked qemu-user, and unpacks the zips.
-release-check() { need dpkg-dev qemu-user-static unzip; }
+# statically linked qemu-user, and unpacks the zips; it signs a copy with
+# gpg and makes its apt repository with apt-ftparchive, as the release does.
+release-check() { need dpkg-dev qemu-user-static unzip gnupg apt-utils; }
 release() {
   local name
   for name in $(tools/arch shipped); do package "$name"; done

@@ -4,8 +4,6 @@
 # the names set here are for the scripts that source it).
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
 release_folder=$root/build/release/ostrand-$version
-# Where the release is published: the folder as it is, under this address.
-download=https://ostrand.example.org/releases/ostrand-$version
 notes=ostrand-$version-release-notes.md
 spdx=ostrand-$version.spdx
 source_files=("ostrand_$version.dsc" "ostrand_$version.tar.xz")
@@ -38,3 +36,15 @@ unshipped() {
       echo "$arch $reason"
     done
 }
+# What tools/sign-release.sh adds: the public key of the signing key,
+# SHA256SUMS's detached signature, and the apt repository whose root is the
+# release folder: dists/SUITE/InRelease (signed), dists/SUITE/Release and
+# dists/SUITE/COMPONENT/binary-ARCH/Packages, naming the .debs at the top.
+keyring=ostrand-archive-keyring.asc
+sums_signature=SHA256SUMS.asc
+apt_suite=stable
+apt_component=main
+# Where releases are published: each in its folder ostrand-VERSION there,
+# the newest in latest too, the address apt is given.
+published=https://ostrand.example.org/releases
+download=$published/ostrand-$version

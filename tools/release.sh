@@ -8,9 +8,12 @@
 # release notes; the SPDX bill of materials; SHA256SUMS of every other
 # file. Everything in it is the same to the byte from every build of the
 # same commit: the archives' entries are sorted, owned by 0 and dated the
-# release, xz runs single-threaded. Prints the folder; build/release/commit
-# names the commit when the tree held nothing uncommitted.
-#   release.sh [--no-check] [ARCH...]
+# release, xz runs single-threaded. Then tools/sign-release.sh makes the
+# folder's apt repository and SHA256SUMS, and signs them with the key that
+# OSTRAND_SIGNING_KEY names (an OpenPGP key of gpg's keyring), or says the
+# release is unsigned. Prints the folder; build/release/commit names the
+# commit when the tree held nothing uncommitted.
+#   [OSTRAND_SIGNING_KEY=KEY] release.sh [--no-check] [ARCH...]
 #     --no-check   the packages unchecked
 #     ARCH...      only these processors' packages and archives (the
 #                  reproducibility check's); every one that ships when none
@@ -188,9 +191,9 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
 
 "$root/tools/spdx.sh" >"$spdx"
 
-find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort | xargs sha256sum \
-  >"$work/SHA256SUMS"
-mv "$work/SHA256SUMS" SHA256SUMS
+# The apt repository, SHA256SUMS and, given OSTRAND_SIGNING_KEY, the
+# signatures; the notes' last section says which.
+"$root/tools/sign-release.sh" "$release_folder" "${OSTRAND_SIGNING_KEY-}"
 [[ $commit = *" "* || $commit = unknown ]] ||
   echo "$commit" >"$root/build/release/commit"
 echo "$release_folder"

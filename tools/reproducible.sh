@@ -25,6 +25,12 @@ echo "varied: the source package, the Windows zips, and the packages and" \
 folder=${release_folder#"$root"/}
 made=("$folder/ostrand_*" "$folder/ostrand-dbgsym_*"
   "$folder/ostrand-*-linux-*" "$folder/ostrand-*-windows-*")
+# Of the apt repository, the two processors' Packages files: its Release
+# lists every processor's, and a signature differs at every signing (it
+# records its time), so the varied build is unsigned.
+indexes=("dists/$apt_suite/$apt_component/binary-$host/Packages"
+  "dists/$apt_suite/$apt_component/binary-$other/Packages")
+made+=("${indexes[@]/#/$folder/}")
 
 control=()
 if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
@@ -35,6 +41,7 @@ if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
     "$(linux_folder "$other").tar.xz" "$release_folder"/ostrand-*-windows-*.zip; do
     cp -a "$release_folder/${file##*/}" "$work/control/source-root/$folder/"
   done
+  (cd "$release_folder" && cp -a --parents "${indexes[@]}" "$work/control/source-root/$folder/")
   control=(--control-build "$work/control")
   echo "control: the release of $commit in build/release"
 else
@@ -50,5 +57,5 @@ fi
 reprotest --vary=-user_group --min-cpus=1 "${control[@]}" \
   --diffoscope-arg=--exclude-directory-metadata=yes \
   --store-dir="$work/artefacts" -s "$work/ostrand" \
-  "DEB_BUILD_OPTIONS=nocheck tools/release.sh --no-check $host $other" \
+  "DEB_BUILD_OPTIONS=nocheck OSTRAND_SIGNING_KEY= tools/release.sh --no-check $host $other" \
   "${made[*]}" -- null
