@@ -39,7 +39,7 @@ for a in $(arch shipped); do
   archives+=("$a:$(linux_folder "$a")")
 done
 for preset in $(arch windows); do
-  expected+=("$(windows_folder "$preset").zip")
+  expected+=("$(windows_folder "$preset").zip" "$(windows_installer "$preset")")
 done
 while read -r a reason; do
   for file in "$(deb "$a")" "$(linux_folder "$a").tar.xz"; do

@@ -62,7 +62,8 @@ for arch in "${arches[@]}"; do
 done
 for file in "${source_files[@]}"; do cp "$packages/$file" .; done
 for preset in "${windows[@]}"; do
-  cp "$root/build/$preset/$(windows_folder "$preset").zip" .
+  cp "$root/build/$preset/$(windows_folder "$preset").zip" \
+    "$root/build/$preset/$(windows_installer "$preset")" .
 done
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
@@ -245,12 +246,13 @@ linked() {
     done
   done
   for preset in "${windows[@]}"; do
-    file=$(windows_folder "$preset").zip
-    id=$(spdx_id "$file")
-    package "$id" ostrand "$file" "$version" "$maintainer" MIT \
-      "the Windows program, linked statically"
-    echo "Relationship: $id GENERATED_FROM $source_id"
-    linked "$id" "$work/runtimes-$preset"
+    for file in "$(windows_folder "$preset").zip" "$(windows_installer "$preset")"; do
+      id=$(spdx_id "$file")
+      package "$id" ostrand "$file" "$version" "$maintainer" MIT \
+        "the Windows program, linked statically"
+      echo "Relationship: $id GENERATED_FROM $source_id"
+      linked "$id" "$work/runtimes-$preset"
+    done
   done
 } >"$spdx"
 
