@@ -130,9 +130,17 @@ if [ -z "$path_before" ]; then
   fail "the registry holds no system PATH"
   exit 1
 fi
+# Wine's Command Prompt ends its search at an empty entry of PATH, as a
+# removal under Wine may leave one: the test starts from the PATH without.
+if [ "$path_before" != "$(entries "$path_before" | paste -sd ';')" ]; then
+  path_before=$(entries "$path_before" | paste -sd ';')
+  win reg.exe add "$environment" /v PATH /t REG_EXPAND_SZ /d "$path_before" \
+    /f </dev/null >/dev/null
+fi
 by_name
 if [ -s "$work/out" ]; then
-  fail "before the install, Command Prompt ran an ostrand by name"
+  fail "before the install, Command Prompt ran an ostrand by name: the" \
+    "prefix holds one already (an earlier run ended before removing it?)"
   exit 1
 fi
 
