@@ -11,7 +11,8 @@
 # product and the PATH entry and keeps every other entry. The same
 # installer then replaces an older version of itself (built from the same
 # source, with a README of its own): one product left, its version, its
-# files. Every Wine run goes through WINE_RUN --rerun.
+# files; the older one then refuses to install over it. Every Wine run goes
+# through WINE_RUN --rerun.
 #   installer_test.sh WINE_RUN PRESET
 set -uo pipefail
 wine_run=$1 preset=$2
@@ -159,10 +160,18 @@ echo "the older version" >"$work/older/README.txt"
 older=$("$root/tools/windows-installer.sh" "$preset" "$work/older" \
   "$work/older.msi" "$(awk -F. '{
     if ($3 > 0) $3--; else if ($2 > 0) $2--; else $1--
-    print $1 "." $2 "." $3 }' <<<"$version")") || fail "no older installer"
+    print $1 "." $2 "." $3 }' <<<"$version")") || {
+  fail "tools/windows-installer.sh made no older installer"
+  exit 1
+}
 msiexec i "$older"
 is_installed "$work/older" "$(product_version "$older")"
 msiexec i "$msi"
+is_installed "$files" "$version"
+# The older one refuses to replace it.
+if win msiexec.exe /i "$(windows "$older")" /qn </dev/null >/dev/null 2>&1; then
+  fail "the older installer installed over the newer one"
+fi
 is_installed "$files" "$version"
 msiexec x "$msi"
 is_removed
