@@ -106,6 +106,7 @@ fuzz:
 	  TARGETS="--target integer_get_fuzz dialogue_fuzz" build
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
+# The Windows zips and installers, in build/windows and build/windows32.
 zip:
 	@tools/install-deps.sh zip
 	@for preset in $(WINDOWS_PRESETS); do tools/windows-zip.sh $$preset; done
@@ -120,9 +121,9 @@ package:
 	@tools/packages.sh $(ARCH)
 
 # The release: the packages of every architecture that ships, checked, the
-# zips, an archive of the program per Linux processor, checksums, release
-# notes and the bill of materials, in one folder; then that folder checked
-# as a user takes it.
+# Windows zips and installers, an archive of the program per Linux
+# processor, checksums, release notes and the bill of materials, in one
+# folder; then that folder checked as a user takes it.
 release:
 	@tools/install-deps.sh release
 	@tools/release.sh

@@ -67,7 +67,7 @@ else
     fail "an unsigned release holds $keyring or an InRelease"
 fi
 for preset in $(arch windows); do
-  expected+=("$(windows_folder "$preset").zip")
+  expected+=("$(windows_folder "$preset").zip" "$(windows_installer "$preset")")
 done
 while read -r a reason; do
   for file in "$(deb "$a")" "$(linux_folder "$a").tar.xz"; do

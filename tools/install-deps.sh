@@ -47,6 +47,9 @@ windows() {
   windows_compiler "$1"
   need wine wine64
   [ "$arch" = "$host" ] || need "wine32:$arch" "wine32-preloader:$arch" qemu-user
+  # Its tests make the zip and the installer, and unpack the zip.
+  downloads
+  need unzip
 }
 cross_compiler() {
   local gnu_type
@@ -86,10 +89,17 @@ lint() {
   compilers
   need clang-tidy clang-format cppcheck python3 shellcheck reuse
 }
+# What makes the Windows zip and installer from a build: wixl (with
+# msitools' msibuild and msiinfo), which dates its package by the clock
+# (faketime dates it the release) and whose GUIDs are derived with
+# uuidgen.
+downloads() {
+  need zip groff-base dpkg-dev wixl msitools faketime uuid-runtime
+}
 zip() {
   local name
   for name in $(tools/arch windows); do windows_compiler "$name"; done
-  need zip groff-base dpkg-dev
+  downloads
 }
 package() {
   tests

@@ -23,6 +23,8 @@ windows_folder() {
   echo "ostrand-$version-windows-$("$root/tools/arch" fact \
     "$("$root/tools/arch" find windows_preset "$1")" windows_name)"
 }
+# windows_installer PRESET: its installer, beside the zip.
+windows_installer() { echo "$(windows_folder "$1").msi"; }
 # unshipped: the architectures a release leaves out (tools/arch shipped
 # says which ship), with the reason: "ARCH REASON" each. Their presets
 # build and check them.

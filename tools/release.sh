@@ -4,9 +4,9 @@
 # its files are tools/release-files.sh's, doc/developers.md says what each
 # is): the source package; the packages of every processor that ships, as
 # tools/packages.sh builds and checks them, and an archive of its program
-# for other distributions; the Windows zips (tools/windows-zip.sh); the
-# release notes; the SPDX bill of materials; SHA256SUMS of every other
-# file. Everything in it is the same to the byte from every build of the
+# for other distributions; the Windows zips and installers
+# (tools/windows-zip.sh); the release notes; the SPDX bill of materials
+# (tools/spdx.sh). Everything in it is the same to the byte from every build of the
 # same commit: the archives' entries are sorted, owned by 0 and dated the
 # release, xz runs single-threaded. Then tools/sign-release.sh makes the
 # folder's apt repository and SHA256SUMS, and signs them with the key that
@@ -53,7 +53,7 @@ mapfile -t order < <(printf '%s\n' "${arches[@]}" | grep -xF "$host"
   printf '%s\n' "${arches[@]}" | grep -vxF "$host")
 tools/packages.sh "${check[@]}" "${order[@]}"
 for preset in "${windows[@]}"; do
-  echo "$preset: the Windows zip"
+  echo "$preset: the Windows zip and installer"
   tools/windows-zip.sh "$preset" >/dev/null
 done
 
@@ -66,7 +66,8 @@ done
 for file in "${source_files[@]}"; do cp "$packages/$file" .; done
 declare -A width=()
 for preset in "${windows[@]}"; do
-  cp "$root/build/$preset/$(windows_folder "$preset").zip" .
+  cp "$root/build/$preset/$(windows_folder "$preset").zip" \
+    "$root/build/$preset/$(windows_installer "$preset")" .
   # PE32+ is a 64-bit program, PE32 a 32-bit one.
   width[$preset]=$(objdump -p "$root/build/$preset/ostrand.exe" |
     sed -n 's/^Magic.*(PE32+)$/64-bit/p; s/^Magic.*(PE32)$/32-bit/p')
@@ -168,16 +169,20 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
       "| $processor | $tested, alone in an empty root |"
   done
   for preset in "${windows[@]}"; do
-    echo "| \`$(windows_folder "$preset").zip\` | Windows |" \
-      "$(arch fact "$(arch find windows_preset "$preset")" windows_name)," \
-      "${width[$preset]} | under Wine |"
+    processor="$(arch fact "$(arch find windows_preset "$preset")" \
+      windows_name), ${width[$preset]}"
+    echo "| \`$(windows_installer "$preset")\` | Windows: the installer (puts" \
+      "\`ostrand\` on the PATH) | $processor | under Wine |"
+    echo "| \`$(windows_folder "$preset").zip\` | Windows: the same files, to" \
+      "unpack and run | $processor | under Wine |"
   done
   echo "| \`${source_files[0]}\`, \`${source_files[1]}\` | the source package | | |"
   echo "| \`$spdx\` | what each file contains, in SPDX | | |"
   echo
   echo "Check what you downloaded, in its folder: \`sha256sum -c" \
-    "--ignore-missing SHA256SUMS\`; on Windows, compare the line of" \
-    "SHA256SUMS with \`certutil -hashfile FILE SHA256\`."
+    "--ignore-missing SHA256SUMS\`; on Windows, compare the file's line of" \
+    "SHA256SUMS with what PowerShell's \`Get-FileHash -Algorithm SHA256" \
+    "FILE\` prints."
   if [ $# = 0 ] && [ -n "$(unshipped)" ]; then
     echo
     echo "## Not in this release"

@@ -38,7 +38,7 @@ if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
   mkdir -p "$work/control/source-root/$folder"
   for file in "${source_files[@]}" "$(deb "$host")" "$(dbgsym "$host")" \
     "$(deb "$other")" "$(dbgsym "$other")" "$(linux_folder "$host").tar.xz" \
-    "$(linux_folder "$other").tar.xz" "$release_folder"/ostrand-*-windows-*.zip; do
+    "$(linux_folder "$other").tar.xz" "$release_folder"/ostrand-*-windows-*; do
     cp -a "$release_folder/${file##*/}" "$work/control/source-root/$folder/"
   done
   (cd "$release_folder" && cp -a --parents "${indexes[@]}" "$work/control/source-root/$folder/")

@@ -158,8 +158,10 @@ built_using() { tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'; }
       libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a |
       sed 's/^misc:Built-Using=//' | built_using >"$work/windows-$preset"
     for file in "$(windows_folder "$preset")".*; do
-      artefact "$file" "the program for Windows on $(arch fact "$a" \
-        windows_name), linked statically"
+      what="the program for Windows on $(arch fact "$a" windows_name),
+linked statically"
+      [[ $file != *.msi ]] || what="the installer of $what"
+      artefact "$file" "$what"
       echo "Relationship: $(spdx_id "$file") GENERATED_FROM $source_id"
       while read -r source source_version; do
         runtime "$file" "$preset" "$source" "$source_version"

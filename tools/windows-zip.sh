@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Makes the zip a Windows user downloads (its name is
-# tools/release-files.sh's): one folder holding the stripped ostrand.exe,
-# README.txt, the manual as plain text (ostrand.txt), LICENSE.txt and
-# THIRD-PARTY.txt, all with Windows line ends, the same to the byte from
-# every build of the same source. Prints the zip's path.
+# Makes what a Windows user downloads (the names are
+# tools/release-files.sh's), in the preset's build folder: the zip, one
+# folder holding the stripped ostrand.exe, README.txt, the manual as plain
+# text (ostrand.txt), LICENSE.txt and THIRD-PARTY.txt, all with Windows line
+# ends; and the installer of the same files (tools/windows-installer.sh).
+# Both the same to the byte from every build of the same source. Prints the
+# zip's path, then the installer's.
 #   windows-zip.sh PRESET     e.g. windows-zip.sh windows32
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +15,11 @@ source tools/release-files.sh
 preset=$1
 build=build/$preset
 folder=$(windows_folder "$preset")
-cmake --preset "$preset" >/dev/null
+# Configured where it is not or the presets changed since, as make does;
+# the build reconfigures itself when a CMakeLists.txt changed. (The
+# installer test runs this within a test run of the build.)
+[ "$build/build.ninja" -nt CMakePresets.json ] ||
+  cmake --preset "$preset" >/dev/null
 cmake --build "$build" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 released=$(dpkg-parsechangelog -STimestamp)
@@ -44,3 +50,5 @@ rm -f "$zip"
   "$folder/ostrand.exe" "$folder/ostrand.txt" "$folder/LICENSE.txt" \
   "$folder/THIRD-PARTY.txt")
 echo "$zip"
+tools/windows-installer.sh "$preset" "$stage/$folder" \
+  "$PWD/$build/$(windows_installer "$preset")"
