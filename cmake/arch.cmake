@@ -111,3 +111,65 @@ function(arch_of_this_machine var)
   endif()
   set(${var} ${by_processor} PARENT_SCOPE)
 endfunction()
+
+# arch_runtime(ARCH): where a cross build for ARCH takes the processor's C
+# library, C++ runtime and compiler runtime from, as its folder says
+# (runtime): the cross compiler's own copies (libc6-dev-ARCH-cross and its
+# kin, as Debian 12 was released: nothing to do), or Debian's multiarch
+# packages of ARCH (libc6-dev:ARCH, libstdc++-N-dev:ARCH, libgcc-N-dev:ARCH),
+# which every point release and security update of the archive updates.
+# The cross compiler searches its own copies first, so the build names the
+# multiarch ones before them:
+# - the link: -B prefixes, before the compiler's own: the start files and
+#   the archives come from /usr/lib/MULTIARCH and /usr/lib/gcc/TRIPLET/N
+#   (gcc hands them to the linker as -L too, and -print-file-name honours
+#   them, so debian/built-using names the packages the link took);
+# - the headers: those of the same packages, in the order the processor's
+#   own g++ searches them. They are not the -cross copies' again: the C
+#   library's stable updates change its headers too (fortified functions
+#   of sys/cdefs.h and bits/*2.h, F_GETLK with 64-bit time in
+#   bits/fcntl-linux.h), and fortified and C++ template code is compiled
+#   into the program from them. -nostdinc drops the compiler's list, whose
+#   -cross directory (/usr/TRIPLET/include) cannot be moved behind the
+#   multiarch ones otherwise; adding /usr/include by -isystem to that list
+#   instead would put it before the C++ headers, whose #include_next of
+#   the C headers then fails.
+# A native build, and a folder that says runtime=cross, keep the compiler's
+# own. The link's flags are also written to runtime-flags in the build
+# folder, for debian/rules to ask debian/built-using with them.
+function(arch_runtime arch)
+  if(NOT arch IN_LIST OSTRAND_ARCHES)
+    set(arch generic)
+  endif()
+  set(link_flags)
+  if(CMAKE_CROSSCOMPILING AND arch_${arch}_runtime STREQUAL "multiarch")
+    set(triplet ${arch_${arch}_gnu_type})
+    set(multiarch "${arch_${arch}_multiarch}")
+    if(multiarch STREQUAL "")
+      set(multiarch ${triplet})
+    endif()
+    string(REGEX MATCH "^[0-9]+" version "${CMAKE_CXX_COMPILER_VERSION}")
+    set(gcc /usr/lib/gcc/${triplet}/${version})
+    foreach(file /usr/lib/${multiarch}/libc.a ${gcc}/libstdc++.a
+                 /usr/include/${multiarch}/c++/${version})
+      if(NOT EXISTS ${file})
+        message(FATAL_ERROR "arch/${arch} links the archive's multiarch C "
+          "library and C++ runtime, and ${file} is missing: install "
+          "libc6-dev:${arch} libstdc++-${version}-dev:${arch} (as root: "
+          "tools/install-deps.sh ${arch})")
+      endif()
+    endforeach()
+    set(link_flags -B/usr/lib/${multiarch}/ -B${gcc}/)
+    set(c_headers -isystem${gcc}/include -isystem/usr/include/${multiarch}
+                  -isystem/usr/include)
+    set(cxx_headers -isystem/usr/include/c++/${version}
+                    -isystem/usr/include/${multiarch}/c++/${version}
+                    -isystem/usr/include/c++/${version}/backward)
+    add_compile_options(-nostdinc "$<$<COMPILE_LANGUAGE:CXX>:${cxx_headers}>"
+                        ${c_headers})
+    add_link_options(${link_flags})
+  endif()
+  list(JOIN link_flags " " link_flags)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/runtime-flags
+       CONTENT "${link_flags}\n")
+endfunction()
