@@ -92,4 +92,37 @@ for entry in "${archives[@]}"; do
     fail "$folder: dialogue cases"
   rm -rf "$chroot"
 done
+# Each program carries the C library and C++ runtime its package's
+# Built-Using names: the archive, as apt's lists last read it, may have no
+# newer ones (a security update), or the release would ship without the
+# fix. Its packages of them: the processor's multiarch packages, or the
+# cross compiler's copies where its folder keeps those (runtime=cross).
+for a in $(arch shipped); do
+  [ -f "$(deb "$a")" ] || continue
+  carried=$(dpkg-deb -f "$(deb "$a")" Built-Using | tr ',' '\n')
+  for package in libc6-dev libstdc++-12-dev; do
+    if [ "$(arch fact "$a" runtime)" = cross ]; then
+      package=$package-$a-cross
+    else
+      package=$package:$a
+    fi
+    # The candidate's source package and version, as Built-Using names them.
+    read -r source offered < <(apt-cache show --no-all-versions "$package" \
+      2>/dev/null | awk '/^Package: / { s = $2 } /^Version: / { v = $2 }
+        /^Source: / { s = $2; sv = substr($3, 2, length($3) - 2) }
+        END { print s, sv != "" ? sv : v }')
+    have=$(awk -v s="$source" '$1 == s { print substr($3, 1, length($3) - 1) }' \
+      <<<"$carried")
+    if [ -z "$source" ]; then
+      fail "$a: apt knows no $package (tools/install-deps.sh release-check" \
+        "adds it)"
+    elif [ -z "$have" ]; then
+      fail "$(deb "$a") carries no $source, which $package is of: rebuild it" \
+        "(make package ARCH=$a)"
+    elif dpkg --compare-versions "$offered" gt "$have"; then
+      fail "$(deb "$a") carries $source $have, the archive has $offered:" \
+        "upgrade $package and rebuild it (make package ARCH=$a)"
+    fi
+  done
+done
 checked "release $version"

@@ -18,14 +18,16 @@ set -euo pipefail
 cd "${BASH_SOURCE[0]%/*}/.."
 declare -A wanted=()
 build_deps=no
-host='' windows_presets='' arches=''
+host='' windows_presets='' arches='' multiarch=''
 need() { local package; for package; do wanted[$package]=1; done; }
-# This machine's architecture, the Windows presets and every architecture,
-# asked once.
+# This machine's architecture, the Windows presets, every architecture and
+# those whose cross builds link the archive's multiarch runtimes, asked
+# once.
 this_machine() {
   [ -n "$host" ] || host=$(dpkg --print-architecture)
   [ -n "$windows_presets" ] || windows_presets=$(tools/arch windows)
   [ -n "$arches" ] || arches=$(tools/arch list)
+  [ -n "$multiarch" ] || multiarch=$(tools/arch find runtime multiarch)
 }
 
 program() { need cmake ninja-build g++; }
@@ -48,10 +50,20 @@ windows() {
   need wine wine64
   [ "$arch" = "$host" ] || need "wine32:$arch" "wine32-preloader:$arch" qemu-user
 }
+# Where the processor's folder says runtime=multiarch, the archive's C
+# library, C++ runtime and compiler runtime of that architecture, which its
+# cross builds link (cmake/arch.cmake): those of GCC 12, Debian 12's
+# compiler, whose cross compilers are of the same version.
+runtimes() {
+  this_machine
+  [[ $'\n'$multiarch$'\n' != *$'\n'$1$'\n'* ]] ||
+    need "libc6-dev:$1" "libstdc++-12-dev:$1" "libgcc-12-dev:$1"
+}
 cross_compiler() {
   local gnu_type
   gnu_type=$(tools/arch fact "$1" gnu_type)
   need "g++-${gnu_type//_/-}" googletest
+  runtimes "$1"
 }
 compilers() {
   local name
@@ -98,8 +110,17 @@ package() {
   [ "$1" = "$host" ] || { cross_compiler "$1"; need qemu-user; }
 }
 # The check of a release runs each Linux archive in an empty root, under a
-# statically linked qemu-user, and unpacks the zips.
-release-check() { need dpkg-dev qemu-user-static unzip; }
+# statically linked qemu-user, and unpacks the zips; it asks apt whether the
+# archive has newer runtimes than the programs carry, which it knows of an
+# architecture once added with them.
+release-check() {
+  local name
+  need dpkg-dev qemu-user-static unzip
+  this_machine
+  for name in $(tools/arch shipped); do
+    [ "$name" = "$host" ] || runtimes "$name"
+  done
+}
 release() {
   local name
   for name in $(tools/arch shipped); do package "$name"; done
@@ -158,7 +179,8 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 echo "installing: $what"
-# Packages of another architecture (Wine's other half) need it added.
+# Packages of another architecture (Wine's other half, a processor's
+# runtimes) need it added.
 for package in "${missing[@]}"; do
   [[ $package != *:* ]] ||
     dpkg --print-foreign-architectures | grep -qxF "${package#*:}" ||
