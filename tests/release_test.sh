@@ -11,7 +11,8 @@
 # empty root, completes every dialogue case byte for byte under chroot:
 # natively for this machine's processor, under the statically linked
 # qemu-user of the processor (copied into the root) for any other.
-# The empty roots take root (chroot).
+# Last, no package's Built-Using names an older C library or C++ runtime
+# than the archive's (apt's candidate). The empty roots take root (chroot).
 #   release_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
 if [ "$(id -u)" != 0 ]; then
