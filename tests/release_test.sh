@@ -96,13 +96,14 @@ done
 # Each program carries the C library and C++ runtime its package's
 # Built-Using names: the archive, as apt's lists last read it, may have no
 # newer ones (a security update), or the release would ship without the
-# fix. Its packages of them: the processor's multiarch packages, or the
-# cross compiler's copies where its folder keeps those (runtime=cross).
+# fix. Its packages of them: the processor's multiarch packages (this
+# machine's own), or the cross compiler's copies where its folder keeps
+# those (runtime=cross).
 for a in $(arch shipped); do
   [ -f "$(deb "$a")" ] || continue
   carried=$(dpkg-deb -f "$(deb "$a")" Built-Using | tr ',' '\n')
   for package in libc6-dev libstdc++-12-dev; do
-    if [ "$(arch fact "$a" runtime)" = cross ]; then
+    if [ "$a" != "$host" ] && [ "$(arch fact "$a" runtime)" = cross ]; then
       package=$package-$a-cross
     else
       package=$package:$a
@@ -118,8 +119,8 @@ for a in $(arch shipped); do
       fail "$a: apt knows no $package (tools/install-deps.sh release-check" \
         "adds it)"
     elif [ -z "$have" ]; then
-      fail "$(deb "$a") carries no $source, which $package is of: rebuild it" \
-        "(make package ARCH=$a)"
+      fail "$(deb "$a") carries no $source (the archive's $package):" \
+        "rebuild it (make package ARCH=$a)"
     elif dpkg --compare-versions "$offered" gt "$have"; then
       fail "$(deb "$a") carries $source $have, the archive has $offered:" \
         "upgrade $package and rebuild it (make package ARCH=$a)"
