@@ -124,16 +124,17 @@ endfunction()
 #   the archives come from /usr/lib/MULTIARCH and /usr/lib/gcc/TRIPLET/N
 #   (gcc hands them to the linker as -L too, and -print-file-name honours
 #   them, so debian/built-using names the packages the link took);
-# - the headers: those of the same packages, in the order the processor's
-#   own g++ searches them. They are not the -cross copies' again: the C
-#   library's stable updates change its headers too (fortified functions
-#   of sys/cdefs.h and bits/*2.h, F_GETLK with 64-bit time in
+# - the headers: those of the same packages, not the -cross copies': the C
+#   library's stable updates change its headers too (the fortified
+#   functions of sys/cdefs.h and bits/*2.h, F_GETLK with 64-bit time in
 #   bits/fcntl-linux.h), and fortified and C++ template code is compiled
-#   into the program from them. -nostdinc drops the compiler's list, whose
-#   -cross directory (/usr/TRIPLET/include) cannot be moved behind the
-#   multiarch ones otherwise; adding /usr/include by -isystem to that list
-#   instead would put it before the C++ headers, whose #include_next of
-#   the C headers then fails.
+#   into the program from them. -isystem puts them before the compiler's
+#   list, the C++ library's first: /usr/include before them would break
+#   the C++ headers' #include_next of the C headers. The compiler's own
+#   headers (stddef.h, the intrinsics) stay the cross compiler's, after
+#   them, which only limits.h and stdint.h share a name with, each reaching
+#   the other by #include_next; the -cross copies of the libraries' headers
+#   come last, each behind the same file of the multiarch packages.
 # A native build, and a folder that says runtime=cross, keep the compiler's
 # own. The link's flags are also written to runtime-flags in the build
 # folder, for debian/rules to ask debian/built-using with them.
@@ -160,13 +161,11 @@ function(arch_runtime arch)
       endif()
     endforeach()
     set(link_flags -B/usr/lib/${multiarch}/ -B${gcc}/)
-    set(c_headers -isystem${gcc}/include -isystem/usr/include/${multiarch}
-                  -isystem/usr/include)
     set(cxx_headers -isystem/usr/include/c++/${version}
                     -isystem/usr/include/${multiarch}/c++/${version}
                     -isystem/usr/include/c++/${version}/backward)
-    add_compile_options(-nostdinc "$<$<COMPILE_LANGUAGE:CXX>:${cxx_headers}>"
-                        ${c_headers})
+    add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${cxx_headers}>"
+                        -isystem/usr/include/${multiarch} -isystem/usr/include)
     add_link_options(${link_flags})
   endif()
   list(JOIN link_flags " " link_flags)
