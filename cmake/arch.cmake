@@ -111,3 +111,64 @@ function(arch_of_this_machine var)
   endif()
   set(${var} ${by_processor} PARENT_SCOPE)
 endfunction()
+
+# arch_runtime(ARCH): where a cross build for ARCH takes the processor's C
+# library, C++ runtime and compiler runtime from, as its folder says
+# (runtime): the cross compiler's own copies (libc6-dev-ARCH-cross and its
+# kin, as Debian 12 was released: nothing to do), or Debian's multiarch
+# packages of ARCH (libc6-dev:ARCH, libstdc++-N-dev:ARCH, libgcc-N-dev:ARCH),
+# which every point release and security update of the archive updates.
+# The cross compiler searches its own copies first, so the build names the
+# multiarch ones before them:
+# - the link: -B prefixes, before the compiler's own: the start files and
+#   the archives come from /usr/lib/MULTIARCH and /usr/lib/gcc/TRIPLET/N
+#   (gcc hands them to the linker as -L too, and -print-file-name honours
+#   them, so debian/built-using names the packages the link took);
+# - the headers: those of the same packages, not the -cross copies': the C
+#   library's stable updates change its headers too (the fortified
+#   functions of sys/cdefs.h and bits/*2.h, F_GETLK with 64-bit time in
+#   bits/fcntl-linux.h), and fortified and C++ template code is compiled
+#   into the program from them. -isystem puts them before the compiler's
+#   list, the C++ library's first: /usr/include before them would break
+#   the C++ headers' #include_next of the C headers. The compiler's own
+#   headers (stddef.h, the intrinsics) stay the cross compiler's, after
+#   them, which only limits.h and stdint.h share a name with, each reaching
+#   the other by #include_next; the -cross copies of the libraries' headers
+#   come last, each behind the same file of the multiarch packages.
+# A native build, and a folder that says runtime=cross, keep the compiler's
+# own. The link's flags are also written to runtime-flags in the build
+# folder, for debian/rules to ask debian/built-using with them.
+function(arch_runtime arch)
+  if(NOT arch IN_LIST OSTRAND_ARCHES)
+    set(arch generic)
+  endif()
+  set(link_flags)
+  if(CMAKE_CROSSCOMPILING AND arch_${arch}_runtime STREQUAL "multiarch")
+    set(triplet ${arch_${arch}_gnu_type})
+    set(multiarch "${arch_${arch}_multiarch}")
+    if(multiarch STREQUAL "")
+      set(multiarch ${triplet})
+    endif()
+    string(REGEX MATCH "^[0-9]+" version "${CMAKE_CXX_COMPILER_VERSION}")
+    set(gcc /usr/lib/gcc/${triplet}/${version})
+    foreach(file /usr/lib/${multiarch}/libc.a ${gcc}/libstdc++.a
+                 /usr/include/${multiarch}/c++/${version})
+      if(NOT EXISTS ${file})
+        message(FATAL_ERROR "arch/${arch} links the archive's multiarch C "
+          "library and C++ runtime, and ${file} is missing: install "
+          "libc6-dev:${arch} libstdc++-${version}-dev:${arch} (as root: "
+          "tools/install-deps.sh ${arch})")
+      endif()
+    endforeach()
+    set(link_flags -B/usr/lib/${multiarch}/ -B${gcc}/)
+    set(cxx_headers -isystem/usr/include/c++/${version}
+                    -isystem/usr/include/${multiarch}/c++/${version}
+                    -isystem/usr/include/c++/${version}/backward)
+    add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${cxx_headers}>"
+                        -isystem/usr/include/${multiarch} -isystem/usr/include)
+    add_link_options(${link_flags})
+  endif()
+  list(JOIN link_flags " " link_flags)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/runtime-flags
+       CONTENT "${link_flags}\n")
+endfunction()

@@ -16,7 +16,8 @@
 # release's SHA256SUMS.asc and InRelease check with the key it holds;
 # unsigned, its notes say so; and tests/apt_test.sh checks the signing of a
 # copy with a throwaway key, and the repository through apt in an empty root.
-# The empty roots take root (chroot).
+# Last, no package's Built-Using names an older C library or C++ runtime
+# than the archive's (apt's candidate). The empty roots take root (chroot).
 #   release_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
 if [ "$(id -u)" != 0 ]; then
@@ -142,6 +143,40 @@ for entry in "${archives[@]}"; do
   "$here/cases/run.sh" "${run[@]}" "/$folder/ostrand" ||
     fail "$folder: dialogue cases"
   rm -rf "$chroot"
+done
+# Each program carries the C library and C++ runtime its package's
+# Built-Using names: the archive, as apt's lists last read it, may have no
+# newer ones (a security update), or the release would ship without the
+# fix. Its packages of them: the processor's multiarch packages (this
+# machine's own), or the cross compiler's copies where its folder keeps
+# those (runtime=cross).
+for a in $(arch shipped); do
+  [ -f "$(deb "$a")" ] || continue
+  carried=$(dpkg-deb -f "$(deb "$a")" Built-Using | tr ',' '\n')
+  for package in libc6-dev libstdc++-12-dev; do
+    if [ "$a" != "$host" ] && [ "$(arch fact "$a" runtime)" = cross ]; then
+      package=$package-$a-cross
+    else
+      package=$package:$a
+    fi
+    # The candidate's source package and version, as Built-Using names them.
+    read -r source offered < <(apt-cache show --no-all-versions "$package" \
+      2>/dev/null | awk '/^Package: / { s = $2 } /^Version: / { v = $2 }
+        /^Source: / { s = $2; sv = substr($3, 2, length($3) - 2) }
+        END { print s, sv != "" ? sv : v }')
+    have=$(awk -v s="$source" '$1 == s { print substr($3, 1, length($3) - 1) }' \
+      <<<"$carried")
+    if [ -z "$source" ]; then
+      fail "$a: apt knows no $package (tools/install-deps.sh release-check" \
+        "adds it)"
+    elif [ -z "$have" ]; then
+      fail "$(deb "$a") carries no $source (the archive's $package):" \
+        "rebuild it (make package ARCH=$a)"
+    elif dpkg --compare-versions "$offered" gt "$have"; then
+      fail "$(deb "$a") carries $source $have, the archive has $offered:" \
+        "upgrade $package and rebuild it (make package ARCH=$a)"
+    fi
+  done
 done
 "$here/apt_test.sh" "$PWD" || fail "the signatures and the apt repository"
 checked "release $version"

@@ -9,7 +9,8 @@
 #                    PRESET=...): default, clang, asan, lto, fuzz, a Windows
 #                    preset, an architecture of arch/
 #     bench lint zip release release-check reproducible
-#                    that make command
+#                    that make command; release also upgrades the C library
+#                    and C++ runtime packages to the archive's newest
 #     package:ARCH   building and checking ARCH's Debian packages
 #     all            every command (make deps, CI); the default
 # Installing takes root; without it, the missing packages are named and the
@@ -17,15 +18,17 @@
 set -euo pipefail
 cd "${BASH_SOURCE[0]%/*}/.."
 declare -A wanted=()
-build_deps=no
-host='' windows_presets='' arches=''
+build_deps=no newest=no
+host='' windows_presets='' arches='' multiarch=''
 need() { local package; for package; do wanted[$package]=1; done; }
-# This machine's architecture, the Windows presets and every architecture,
-# asked once.
+# This machine's architecture, the Windows presets, every architecture and
+# those whose cross builds link the archive's multiarch runtimes, asked
+# once.
 this_machine() {
   [ -n "$host" ] || host=$(dpkg --print-architecture)
   [ -n "$windows_presets" ] || windows_presets=$(tools/arch windows)
   [ -n "$arches" ] || arches=$(tools/arch list)
+  [ -n "$multiarch" ] || multiarch=$(tools/arch find runtime multiarch)
 }
 
 program() { need cmake ninja-build g++; }
@@ -51,10 +54,20 @@ windows() {
   downloads
   need unzip
 }
+# Where the processor's folder says runtime=multiarch, the archive's C
+# library, C++ runtime and compiler runtime of that architecture, which its
+# cross builds link (cmake/arch.cmake): those of GCC 12, Debian 12's
+# compiler, whose cross compilers are of the same version.
+runtimes() {
+  this_machine
+  [[ $'\n'$multiarch$'\n' != *$'\n'$1$'\n'* ]] ||
+    need "libc6-dev:$1" "libstdc++-12-dev:$1" "libgcc-12-dev:$1"
+}
 cross_compiler() {
   local gnu_type
   gnu_type=$(tools/arch fact "$1" gnu_type)
   need "g++-${gnu_type//_/-}" googletest
+  runtimes "$1"
 }
 compilers() {
   local name
@@ -109,8 +122,17 @@ package() {
 }
 # The check of a release runs each Linux archive in an empty root, under a
 # statically linked qemu-user, and unpacks the zips; it signs a copy with
-# gpg and makes its apt repository with apt-ftparchive, as the release does.
-release-check() { need dpkg-dev qemu-user-static unzip gnupg apt-utils; }
+# gpg and makes its apt repository with apt-ftparchive, as the release does;
+# it asks apt whether the archive has newer runtimes than the programs
+# carry, which it knows of an architecture once added with them.
+release-check() {
+  local name
+  need dpkg-dev qemu-user-static unzip gnupg apt-utils
+  this_machine
+  for name in $(tools/arch shipped); do
+    [ "$name" = "$host" ] || runtimes "$name"
+  done
+}
 release() {
   local name
   for name in $(tools/arch shipped); do package "$name"; done
@@ -132,8 +154,12 @@ all() {
 [ $# -gt 0 ] || set -- all
 for what in "$@"; do
   case $what in
-  program | bench | lint | zip | release | release-check | reproducible | all)
+  program | bench | lint | zip | release-check | reproducible | all)
     "$what"
+    ;;
+  release)
+    release
+    newest=yes
     ;;
   package:*) package "${what#package:}" ;;
   *) preset "$what" ;;
@@ -161,6 +187,17 @@ elif dpkg-checkbuilddeps >/dev/null 2>&1; then
   build_deps=no
   mkdir -p build && touch "$met"
 fi
+# A release is built with the archive's newest C library and C++ runtime
+# (tests/release_test.sh fails one without): apt's lists read again, and
+# every runtime package installed upgraded where the archive has a newer one.
+if [ $newest = yes ] && [ "$(id -u)" = 0 ]; then
+  apt-get update -qq
+  mapfile -t runtimes < <(dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Architecture}\n' \
+    'libc6-dev*' 'libstdc++-12-dev*' 'libgcc-12-dev*' 2>/dev/null |
+    awk '$1 == "ii" { print $2 ($3 == "all" ? "" : ":" $3) }')
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --only-upgrade \
+    "${runtimes[@]}" >/dev/null
+fi
 [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
 [ ${#missing[@]} = 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort)
 what="${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
@@ -169,7 +206,8 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 echo "installing: $what"
-# Packages of another architecture (Wine's other half) need it added.
+# Packages of another architecture (Wine's other half, a processor's
+# runtimes) need it added.
 for package in "${missing[@]}"; do
   [[ $package != *:* ]] ||
     dpkg --print-foreign-architectures | grep -qxF "${package#*:}" ||

@@ -17,3 +17,6 @@ endif()
 separate_arguments(arch_flags UNIX_COMMAND
   "${arch_control_flow_flags} ${arch_stack_clash_flags} ${arch_abi_flags}")
 list(APPEND OSTRAND_HARDENING ${arch_flags})
+# The C library and runtimes the program is compiled against and linked
+# with: in a cross build, those its folder names (runtime).
+arch_runtime(${OSTRAND_ARCH})
