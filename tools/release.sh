@@ -183,6 +183,25 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
     "--ignore-missing SHA256SUMS\`; on Windows, compare the file's line of" \
     "SHA256SUMS with what PowerShell's \`Get-FileHash -Algorithm SHA256" \
     "FILE\` prints."
+  current=() stale=()
+  for arch in "${arches[@]}"; do
+    if [ "$arch" = "$host" ] || [ "$(arch fact "$arch" runtime)" = multiarch ]; then
+      current+=("$arch")
+    else
+      stale+=("$arch")
+    fi
+  done
+  echo
+  echo "## The libraries in the programs"
+  echo
+  echo "Each Linux program is linked statically: it carries the C library" \
+    "and the C++ runtime it was built with, which its package's" \
+    "Built-Using field and the bill of materials name with their versions."
+  [ ${#current[@]} = 0 ] || echo "Those for ${current[*]} are Debian 12's" \
+    "current ones, with every security update up to the release."
+  [ ${#stale[@]} = 0 ] || echo "Those for ${stale[*]} are the cross" \
+    "compilers' copies, as Debian 12 was released: Debian builds no" \
+    "updates of the C library for these processors."
   if [ $# = 0 ] && [ -n "$(unshipped)" ]; then
     echo
     echo "## Not in this release"
