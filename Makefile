@@ -134,9 +134,9 @@ release-check:
 	@tests/release_test.sh
 
 # The release's recipe run again by reprotest, varied (the source, the
-# zips, this machine's processor and one cross-built), and compared with
-# what make release made from the same commit (or built twice when there
-# is none).
+# zips and installers, this machine's processor and one cross-built),
+# and compared with what make release made from the same commit (or built
+# twice when there is none).
 reproducible:
 	@tools/install-deps.sh reproducible
 	@tools/reproducible.sh

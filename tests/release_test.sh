@@ -3,7 +3,7 @@
 # SHA256SUMS checks and lists every file of the folder, no more and no
 # fewer; every artefact expected is there (the source package, each
 # processor that ships its .deb, debug package and Linux archive, each
-# Windows preset its zip, the release notes and the SPDX document, which
+# Windows preset its zip and installer, the release notes and the SPDX document, which
 # names every artefact with its checksum), and nothing of a processor no
 # test ever ran, which the notes name with the reason; each Linux archive holds one
 # folder of its own name with the program, manual, README, LICENSE and

@@ -47,7 +47,7 @@ function licence(expression,   n, token, i, after_with) {
       after_with = 0
     } else if (token[i] ~ /^LicenseRef-/) {
       used[token[i]] = FNR
-    } else if (!known["licence", token[i]] && !known["licence", substr(token[i], 1, length(token[i]) - 1)]) {
+    } else if (!known["licence", token[i]] && !(token[i] ~ /\+$/ && known["licence", substr(token[i], 1, length(token[i]) - 1)])) {
       fault("no such licence: " token[i])
     }
   }
@@ -62,7 +62,7 @@ BEGIN {
     "DYNAMIC_LINK STATIC_LINK DATA_FILE_OF TEST_CASE_OF BUILD_TOOL_OF " \
     "DEV_TOOL_OF TEST_OF TEST_TOOL_OF DOCUMENTATION_OF OPTIONAL_COMPONENT_OF " \
     "METAFILE_OF PACKAGE_OF AMENDS PREREQUISITE_FOR HAS_PREREQUISITE " \
-    "REQUIREMENT_DESCRIPTION_FOR SPECIFICATION_FOR OTHER", list, " ")
+    "OTHER", list, " ")
   for (i in list) types[list[i]] = 1
 }
 # The lines of a multi-line <text> value belong to the field before them.
@@ -93,7 +93,7 @@ tag == "PackageChecksum" && value !~ /^SHA(1|256): [0-9a-f]+$/ { fault("checksum
 tag == "FilesAnalyzed" { files_analyzed = (value == "true") }
 tag == "PackageSupplier" && value == "Organization: Debian" { debian = 1 }
 tag == "PackageFileName" && value ~ /\.deb$/ { debian = 1 }
-tag == "ExternalRef" && value ~ /^PACKAGE-MANAGER purl pkg:deb\/debian\/[^@ ]+@[^? ]+\?arch=[a-z0-9]+$/ { purl = 1 }
+tag == "ExternalRef" && value ~ /^PACKAGE-MANAGER purl pkg:deb\/[a-z]+\/[^@ ]+@[^? ]+\?arch=[a-z0-9]+$/ { purl = 1 }
 tag ~ /^(PackageLicenseDeclared|PackageLicenseConcluded|LicenseConcluded|LicenseInfoInFile|PackageLicenseInfoFromFiles)$/ {
   licence(value)
 }

@@ -127,7 +127,7 @@ package() {
 # carry, which it knows of an architecture once added with them.
 release-check() {
   local name
-  need dpkg-dev qemu-user-static unzip gnupg apt-utils
+  need dpkg-dev qemu-user-static unzip gnupg apt-utils reuse
   this_machine
   for name in $(tools/arch shipped); do
     [ "$name" = "$host" ] || runtimes "$name"
@@ -192,11 +192,11 @@ fi
 # every runtime package installed upgraded where the archive has a newer one.
 if [ $newest = yes ] && [ "$(id -u)" = 0 ]; then
   apt-get update -qq
-  mapfile -t runtimes < <(dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Architecture}\n' \
+  mapfile -t installed_runtimes < <(dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Architecture}\n' \
     'libc6-dev*' 'libstdc++-12-dev*' 'libgcc-12-dev*' 2>/dev/null |
     awk '$1 == "ii" { print $2 ($3 == "all" ? "" : ":" $3) }')
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --only-upgrade \
-    "${runtimes[@]}" >/dev/null
+    "${installed_runtimes[@]}" >/dev/null
 fi
 [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
 [ ${#missing[@]} = 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort)

@@ -153,8 +153,9 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
   echo
   echo "## Downloads"
   echo
-  echo "Built from commit $commit. Tested: how the release's own check ran" \
-    "each program (every dialogue case, byte for byte)."
+  echo "Built from commit $commit. Tested: where each program completed" \
+    "every dialogue case byte for byte: a Linux one in the release's own" \
+    "check, a Windows one in its build's tests."
   echo
   echo "| file | for | processor | tested |"
   echo "|---|---|---|---|"

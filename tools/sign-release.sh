@@ -32,7 +32,8 @@ fingerprint=''
 if [ -n "$key" ]; then
   # The fingerprint of the one key KEY names (of its primary key, when KEY
   # names a subkey).
-  fingerprint=$(gpg --with-colons --list-secret-keys -- "$key" 2>/dev/null |
+  fingerprint=$({ gpg --with-colons --list-secret-keys -- "$key" 2>/dev/null ||
+    true; } |
     awk -F: '$1 == "sec" { keys++; primary = 1 }
       $1 == "fpr" && primary { fingerprint = $10; primary = 0 }
       END { if (keys == 1) print fingerprint }')

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the bill of materials of the release folder it runs in, in SPDX 2.3
 # (tag-value), once every other artefact is there: one root, the release,
-# which contains each file of the folder with its checksum; the source
+# which contains each artefact of the folder with its checksum; the source
 # package's files, each with its licence and copyright, as reuse finds them
 # in its tarball unpacked; each program's Debian packages, archive, zip or
 # installer, generated from the source and containing the runtime libraries
@@ -12,6 +12,7 @@
 # release, with a fixed namespace: the same for the same artefacts.
 #   spdx.sh
 set -euo pipefail
+export LC_ALL=C # the packages' order, whatever the builder's locale
 root=$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)
 # shellcheck source=tools/release-files.sh
 source "$root/tools/release-files.sh"
@@ -27,10 +28,11 @@ tar -xf "${source_files[1]}" -C "$work"
 reuse --root "$work/ostrand-$version" spdx >"$work/source.spdx" \
   2>"$work/reuse.log" || { cat "$work/reuse.log" >&2; exit 1; }
 
-# purl NAME VERSION ARCH: a Debian package's URL (arch=source for a source
-# package), the version percent-encoded.
+# purl NAME VERSION ARCH [VENDOR]: a Debian package's URL (arch=source for
+# a source package), the version percent-encoded; Debian's unless VENDOR
+# names another.
 purl() {
-  echo "ExternalRef: PACKAGE-MANAGER purl pkg:deb/debian/$1@$(sed \
+  echo "ExternalRef: PACKAGE-MANAGER purl pkg:deb/${4:-debian}/$1@$(sed \
     's/%/%25/g; s/+/%2B/g; s/:/%3A/g' <<<"$2")?arch=$3"
 }
 # package ID NAME VERSION SUPPLIER LOCATION FILE LICENCE COMMENT: a package,
@@ -78,7 +80,14 @@ runtime() {
     ;;
   esac
   if [ -n "$carrier" ]; then
-    carried=$(dpkg-query -Wf '${Version}' "$carrier")
+    # The carrier installed now must be the one the program was built with.
+    read -r carried built < <(dpkg-query -Wf '${Version} ${source:Version}' \
+      "$carrier")
+    [ "$built" = "$4" ] || {
+      echo "spdx: $carrier comes from $3 $built now, the program was built" \
+        "with $3 $4: rebuild the release" >&2
+      exit 1
+    }
     version=${carried%cross*}
   fi
   case $name in
@@ -144,7 +153,7 @@ built_using() { tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'; }
       what="the program for $a ($name), linked statically"
       [[ $file != *-dbgsym_* ]] || what="the debug symbols of the $a program"
       artefact "$file" "$what"
-      [[ $file != *.deb ]] || purl "${file%%_*}" "$version" "$a"
+      [[ $file != *.deb ]] || purl "${file%%_*}" "$version" "$a" ostrand
       echo "Relationship: $(spdx_id "$file") GENERATED_FROM $source_id"
       [[ $file = *-dbgsym_* ]] || while read -r source source_version; do
         runtime "$file" "$a" "$source" "$source_version"

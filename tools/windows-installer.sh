@@ -50,10 +50,10 @@ trap 'rm -rf "$work"' EXIT
   wixl -a $arch -D Arch=$arch -D Version="$major.$minor.$build" \
   -D ProductCode="$(uuid "product $major.$minor.$build $arch")" \
   -o "$work/package.msi" "$source")
-# The folder on the system PATH, after the entries there (Part="last"),
-# while the program is installed: the Environment table and its two
-# actions, at the places the WiX toolset puts them. Its name: = set at
-# install, - removed at uninstall, * the system's variable.
+# The folder on the system PATH, after the entries there ([~];), while the
+# program is installed: the Environment table and its two actions, in
+# Windows Installer's standard order. Its name: = set at install, - removed
+# at uninstall, * the system's variable.
 msibuild "$work/package.msi" \
   -q "CREATE TABLE Environment (Environment CHAR(72) NOT NULL,
         Name CHAR(255) NOT NULL LOCALIZABLE, Value CHAR(255) LOCALIZABLE,

@@ -6,7 +6,9 @@
 # ends; and the installer of the same files (tools/windows-installer.sh).
 # Both the same to the byte from every build of the same source. Prints the
 # zip's path, then the installer's.
-#   windows-zip.sh PRESET     e.g. windows-zip.sh windows32
+#   windows-zip.sh PRESET [--configured]     e.g. windows-zip.sh windows32
+#     --configured   the build folder is configured as it is (a test run
+#                    of the build calls it so): not configured again
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,11 +17,9 @@ source tools/release-files.sh
 preset=$1
 build=build/$preset
 folder=$(windows_folder "$preset")
-# Configured where it is not or the presets changed since, as make does;
-# the build reconfigures itself when a CMakeLists.txt changed. (The
-# installer test runs this within a test run of the build.)
-[ "$build/build.ninja" -nt CMakePresets.json ] ||
-  cmake --preset "$preset" >/dev/null
+# Configured by the preset, so that no setting of a developer's own build
+# reaches what users download.
+[ "${2-}" = --configured ] || cmake --preset "$preset" >/dev/null
 cmake --build "$build" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 released=$(dpkg-parsechangelog -STimestamp)

@@ -23,8 +23,14 @@ cases=$here/../cases
 . "$cases/compare.sh"
 prefix=${OSTRAND_WINEPREFIX:?the prefix of the test run}
 system32=$prefix/drive_c/windows/system32
-installed=$prefix/drive_c/Program\ Files/ostrand
-entry="C:\\Program Files\\ostrand\\"
+# The 32-bit package installs into "Program Files (x86)" on 64-bit Windows.
+programs="Program Files"
+if [ "$("$root/tools/arch" fact "$("$root/tools/arch" find windows_preset \
+  "$preset")" windows_name)" = x86 ] && ! grep -qx '#arch=win32' "$prefix/system.reg"; then
+  programs="Program Files (x86)"
+fi
+installed=$prefix/drive_c/$programs/ostrand
+entry="C:\\$programs\\ostrand\\"
 if reason=$("$wine_run" --unable "$system32/cmd.exe"); then
   echo "FAILED: $reason"
   exit 1
@@ -116,7 +122,7 @@ put_back() {
 } >/dev/null 2>&1
 trap 'put_back; rm -rf "$work"' EXIT
 
-mapfile -t made < <("$root/tools/windows-zip.sh" "$preset")
+mapfile -t made < <("$root/tools/windows-zip.sh" "$preset" --configured)
 zip=${made[0]-} msi=${made[1]-}
 if [ ! -f "$msi" ]; then
   fail "tools/windows-zip.sh $preset made no installer"
