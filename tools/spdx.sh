@@ -81,7 +81,7 @@ runtime() {
   esac
   if [ -n "$carrier" ]; then
     # The carrier installed now must be the one the program was built with.
-    read -r carried built < <(dpkg-query -Wf '${Version} ${source:Version}' \
+    read -r carried built < <(dpkg-query -Wf '${Version} ${source:Version}\n' \
       "$carrier")
     [ "$built" = "$4" ] || {
       echo "spdx: $carrier comes from $3 $built now, the program was built" \
