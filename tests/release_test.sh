@@ -152,7 +152,7 @@ done
 # those (runtime=cross).
 for a in $(arch shipped); do
   [ -f "$(deb "$a")" ] || continue
-  carried=$(dpkg-deb -f "$(deb "$a")" Built-Using | tr ',' '\n')
+  carried=$(dpkg-deb -f "$(deb "$a")" Built-Using | runtime_sources)
   for package in libc6-dev libstdc++-12-dev; do
     if [ "$a" != "$host" ] && [ "$(arch fact "$a" runtime)" = cross ]; then
       package=$package-$a-cross
@@ -164,8 +164,7 @@ for a in $(arch shipped); do
       2>/dev/null | awk '/^Package: / { s = $2 } /^Version: / { v = $2 }
         /^Source: / { s = $2; sv = substr($3, 2, length($3) - 2) }
         END { print s, sv != "" ? sv : v }')
-    have=$(awk -v s="$source" '$1 == s { print substr($3, 1, length($3) - 1) }' \
-      <<<"$carried")
+    have=$(awk -v s="$source" '$1 == s { print $2 }' <<<"$carried")
     if [ -z "$source" ]; then
       fail "$a: apt knows no $package (tools/install-deps.sh release-check" \
         "adds it)"

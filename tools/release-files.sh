@@ -10,6 +10,11 @@ source_files=("ostrand_$version.dsc" "ostrand_$version.tar.xz")
 # spdx_id FILE: the SPDX identifier of the release's FILE in its bill of
 # materials.
 spdx_id() { printf 'SPDXRef-%s' "$(tr -c 'A-Za-z0-9.\n-' - <<<"$1")"; }
+# runtime_sources: a Built-Using field ("SOURCE (= VERSION), ...", or the
+# misc:Built-Using= line debian/built-using prints) as "SOURCE VERSION" lines.
+runtime_sources() {
+  sed 's/^misc:Built-Using=//' | tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'
+}
 deb() { echo "ostrand_${version}_$1.deb"; }          # deb ARCH
 dbgsym() { echo "ostrand-dbgsym_${version}_$1.deb"; } # dbgsym ARCH
 # linux_folder ARCH: the folder its archive for other distributions holds,

@@ -75,11 +75,8 @@ done
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
 # source packages that the .deb's Built-Using field names.
-runtimes() {
-  sed 's/^misc:Built-Using=//' | tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'
-}
 for arch in "${arches[@]}"; do
-  dpkg-deb -f "$(deb "$arch")" Built-Using | runtimes >"$work/runtimes-$arch"
+  dpkg-deb -f "$(deb "$arch")" Built-Using | runtime_sources >"$work/runtimes-$arch"
 done
 # copyright SOURCE VERSION: the copyright file of the source package, which
 # each of its installed binary packages carries.

@@ -121,8 +121,6 @@ in its package $carrier $carried}"
   fi >>"$work/runtimes"
   echo "Relationship: $(spdx_id "$1") CONTAINS $rid"
 }
-# Built-Using's "SOURCE (= VERSION), ..." as "SOURCE VERSION" lines.
-built_using() { tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'; }
 
 {
   sed "s/^SPDXVersion: .*/SPDXVersion: SPDX-2.3/
@@ -157,7 +155,7 @@ built_using() { tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'; }
       echo "Relationship: $(spdx_id "$file") GENERATED_FROM $source_id"
       [[ $file = *-dbgsym_* ]] || while read -r source source_version; do
         runtime "$file" "$a" "$source" "$source_version"
-      done < <(dpkg-deb -f "$deb" Built-Using | built_using)
+      done < <(dpkg-deb -f "$deb" Built-Using | runtime_sources)
     done
   done
   for preset in $(arch windows); do
@@ -165,7 +163,7 @@ built_using() { tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'; }
     "$root/debian/built-using" "$(arch fact "$a" windows_triplet)-g++-posix" \
       libstdc++.a libgcc.a libgcc_eh.a libssp.a libssp_nonshared.a \
       libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a |
-      sed 's/^misc:Built-Using=//' | built_using >"$work/windows-$preset"
+      runtime_sources >"$work/windows-$preset"
     for file in "$(windows_folder "$preset")".*; do
       what="the program for Windows on $(arch fact "$a" windows_name),
 linked statically"
