@@ -119,28 +119,21 @@ for header in $(git ls-files '*.h'); do
   fi
 done
 
-# cppcheck: each build's entries of the program's own sources not analysed
-# yet for its platform, as a compile database.
+# cppcheck: in each build, the program's own sources it compiles that no
+# build of its platform has had analysed yet.
 touch "$work/posix.done" "$work/windows.done"
 for build in build/clang build/windows build/windows32 build/*/; do
   build=${build%/}
   [ -f "$build/compile_commands.json" ] || continue
   platform=posix
   grep -q 'mingw32' "$build/compile_commands.json" && platform=windows
-  python3 - "$build/compile_commands.json" "$work/product" "$root" \
-    "$work/$platform.done" "$work/compile_commands.json" <<'END'
-import json, sys
-database, product, root, done, out = sys.argv[1:]
-wanted = {root + "/" + f for f in open(product).read().split()}
-wanted -= set(open(done).read().split())
-entries = [e for e in json.load(open(database)) if e["file"] in wanted]
-json.dump(entries, open(out, "w"))
-with open(done, "a") as analysed:
-    analysed.writelines(e["file"] + "\n" for e in entries)
-END
-  grep -q '"file"' "$work/compile_commands.json" || continue
-  cppcheck --project="$work/compile_commands.json" --std=c++20 -q \
-    --enable=warning,style,performance,portability --inline-suppr \
+  mapfile -t files < <(compiled "$build" | sort -u | grep -xFf "$work/product" |
+    grep -vxFf "$work/$platform.done")
+  [ ${#files[@]} -gt 0 ] || continue
+  printf '%s\n' "${files[@]}" >>"$work/$platform.done"
+  cppcheck --project="$build/compile_commands.json" \
+    "${files[@]/#/--file-filter=}" \
+    --std=c++20 -q --enable=warning,style,performance,portability --inline-suppr \
     --suppress='*:/usr/*' --error-exitcode=1 || status=1
 done
 exit $status

@@ -100,7 +100,7 @@ bench() { preset default; need valgrind strace time libbenchmark-dev; }
 lint() {
   preset clang
   compilers
-  need clang-tidy clang-format cppcheck python3 shellcheck reuse
+  need clang-tidy clang-format cppcheck shellcheck reuse
 }
 # What makes the Windows zip and installer from a build: wixl (with
 # msitools' msibuild and msiinfo), which dates its package by the clock
