@@ -153,7 +153,12 @@ done
 for a in $(arch shipped); do
   [ -f "$(deb "$a")" ] || continue
   carried=$(dpkg-deb -f "$(deb "$a")" Built-Using | runtime_sources)
-  for package in libc6-dev libstdc++-12-dev; do
+  # The C++ runtime's packages carry the compiler's major version: that of
+  # the gcc source package the program carries.
+  gcc=$(awk '$1 ~ /^gcc-[0-9]+/ { sub(/^gcc-/, "", $1); print $1 + 0; exit }' \
+    <<<"$carried")
+  [ -n "$gcc" ] || fail "$(deb "$a") carries no C++ runtime of gcc's"
+  for package in libc6-dev "libstdc++-$gcc-dev"; do
     if [ "$a" != "$host" ] && [ "$(arch fact "$a" runtime)" = cross ]; then
       package=$package-$a-cross
     else

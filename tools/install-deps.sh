@@ -193,7 +193,7 @@ fi
 if [ $newest = yes ] && [ "$(id -u)" = 0 ]; then
   apt-get update -qq
   mapfile -t installed_runtimes < <(dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Architecture}\n' \
-    'libc6-dev*' 'libstdc++-12-dev*' 'libgcc-12-dev*' 2>/dev/null |
+    'libc6-dev*' 'libstdc++-*-dev*' 'libgcc-*-dev*' 2>/dev/null |
     awk '$1 == "ii" { print $2 ($3 == "all" ? "" : ":" $3) }')
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --only-upgrade \
     "${installed_runtimes[@]}" >/dev/null
