@@ -3,14 +3,15 @@
 # SHA256SUMS checks and lists every file of the folder, no more and no
 # fewer; every artefact expected is there (the source package, each
 # processor that ships its .deb, debug package and Linux archive, each
-# Windows preset its zip and installer, the release notes and the SPDX document, which
-# names every artefact with its checksum), and nothing of a processor no
-# test ever ran, which the notes name with the reason; each Linux archive holds one
-# folder of its own name with the program, manual, README, LICENSE and
-# notices, owned by 0; and each archive's program, unpacked alone into an
-# empty root, completes every dialogue case byte for byte under chroot:
-# natively for this machine's processor, under the statically linked
-# qemu-user of the processor (copied into the root) for any other.
+# Windows preset its zip and installer, the release notes and the SPDX
+# document, which names every artefact with its checksum), and nothing of
+# a processor no test ever ran, which the notes name with the reason; each
+# Linux archive holds one folder of its own name with the program, manual,
+# README, LICENSE and notices, owned by 0; and each archive's program,
+# unpacked alone into an empty root, completes every dialogue case byte for
+# byte under chroot: natively for this machine's processor, under the
+# statically linked qemu-user of the processor (copied into the root) for
+# any other.
 # The folder's files are those at its top, but SHA256SUMS.asc, which signs
 # SHA256SUMS. The apt repository (dists/) names every package. Signed, the
 # release's SHA256SUMS.asc and InRelease check with the key it holds;
@@ -157,7 +158,7 @@ for a in $(arch shipped); do
   # the gcc source package the program carries.
   gcc=$(awk '$1 ~ /^gcc-[0-9]+/ { sub(/^gcc-/, "", $1); print $1 + 0; exit }' \
     <<<"$carried")
-  [ -n "$gcc" ] || fail "$(deb "$a") carries no C++ runtime of gcc's"
+  [ -n "$gcc" ] || { fail "$(deb "$a") carries no C++ runtime of gcc's"; continue; }
   for package in libc6-dev "libstdc++-$gcc-dev"; do
     if [ "$a" != "$host" ] && [ "$(arch fact "$a" runtime)" = cross ]; then
       package=$package-$a-cross

@@ -138,7 +138,6 @@ release() {
   for name in $(tools/arch shipped); do package "$name"; done
   zip
   release-check
-  need reuse
 }
 reproducible() { release; need reprotest diffoscope-minimal; }
 all() {
