@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Checks a release's signatures and its apt repository as a user takes
-# them, on copies of the release folder that tools/sign-release.sh signs
+# them, on copies of the release folder that tools/index-release.sh signs
 # with throwaway keys (a release made without a key is unsigned): the
 # signature of SHA256SUMS verifies with the key the folder holds and fails
 # for a SHA256SUMS changed by one byte, as sha256sum -c fails for an
-# artefact changed by one; and apt, in an empty root, given the repository
+# artefact changed by one; a key that cannot sign (expired, revoked, public
+# only, without a signing key, or protected by a passphrase with no
+# terminal to ask it on) stops the signing with its cause, the copy left
+# as it was; and apt, in an empty root, given the repository
 # as a file: source with that key (signed-by) by the line the release notes
 # give, refuses it when another key signed it, installs ostrand, whose
 # program then completes every dialogue case under chroot; upgrades it
 # from the repository of a newer version (this machine's package with its
-# version raised) at the same address; and purges it, leaving nothing of it
-# in the root.
+# version raised) at the same address; refuses an old copy of the
+# repository whose signature has run out (Valid-Until); and purges it,
+# leaving nothing of it in the root.
 # As root (apt and dpkg install into the root, chroot).
 #   apt_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
@@ -34,21 +38,26 @@ finish() {
 trap finish EXIT
 export GNUPGHOME=$signer
 
-# newkey NAME: a throwaway signing key of the signer's; prints its
-# fingerprint.
+# newkey NAME [USAGE [EXPIRES [OPTION...]]]: a throwaway key of the
+# signer's, a signing key by default; prints its fingerprint.
 newkey() {
-  gpg --batch --quiet --passphrase '' \
-    --quick-gen-key "$1 <$1@ostrand.example.org>" ed25519 sign never 2>/dev/null
-  gpg --with-colons --list-secret-keys "$1@ostrand.example.org" 2>/dev/null |
-    awk -F: '$1 == "fpr" { print $10; exit }'
+  gpg --batch --quiet --passphrase '' "${@:4}" --quick-gen-key \
+    "$1 <$1@ostrand.example.org>" ed25519 "${2:-sign}" "${3:-never}" 2>/dev/null
+  gpg --with-colons --list-keys "$1@ostrand.example.org" >"$work/listing"
+  awk -F: '$1 == "fpr" { print $10; exit }' "$work/listing"
 }
 # copy FOLDER: a copy of the release in FOLDER, linked from the signed
-# copy once there is one (tools/sign-release.sh replaces what it makes).
+# copy once there is one (tools/index-release.sh replaces what it makes).
 copy() {
   if [ -d "$work/signed" ]; then cp -al "$work/signed" "$1"; else cp -a "$release" "$1"; fi
 }
-# sign FOLDER KEY: the release in FOLDER, signed with KEY.
-sign() { "$root/tools/sign-release.sh" "$1" "$2" >/dev/null; }
+# sign FOLDER KEY [WHEN]: the release in FOLDER, signed with KEY (at WHEN,
+# seconds since the epoch; now by default), with no terminal to ask a
+# passphrase on.
+sign() {
+  OSTRAND_SIGNED_AT=${3:-$(date +%s)} "$root/tools/index-release.sh" "$1" \
+    "$2" </dev/null >/dev/null
+}
 # flip FILE: FILE with its middle byte changed.
 flip() {
   local at byte
@@ -89,6 +98,34 @@ grep -qxF "$(deb "$host"): FAILED" \
 flip "$work/changed/SHA256SUMS"
 grep -q "^\[GNUPG:\] BADSIG " <<<"$(verify "$work/changed")" ||
   fail "gpg --verify passes a SHA256SUMS changed by one byte"
+
+# Keys that cannot sign stop the signing before anything is written: each
+# with its cause, the copy as it was.
+expired=$(newkey expired sign 1y --faked-system-time "$(date -d '-2 years' +%Y%m%dT%H%M%S)")
+revoked=$(newkey revoked)
+sed 's/^:-----/-----/' "$signer/openpgp-revocs.d/$revoked.rev" |
+  gpg --batch --quiet --import 2>/dev/null || fail "revoking a key"
+public=$(newkey public)
+gpg --batch --yes --quiet --delete-secret-keys "$public" 2>/dev/null ||
+  fail "taking a key's secret half away"
+certifying=$(newkey certifying cert)
+protected=$(newkey protected sign never --pinentry-mode loopback --passphrase secret)
+cp -al "$work/signed" "$work/refused"
+(cd "$work/refused" && find . -type f -exec sha256sum {} + | sort) >"$work/as-signed"
+while IFS='|' read -r what cause; do
+  "$root/tools/index-release.sh" "$work/refused" "${!what}" \
+    </dev/null >/dev/null 2>"$work/refusal" && fail "a $what key signs the release"
+  grep -qF "signing key '${!what}': $cause" "$work/refusal" ||
+    fail "a $what key is refused without its cause: $(<"$work/refusal")"
+  (cd "$work/refused" && find . -type f -exec sha256sum {} + | sort) |
+    cmp -s - "$work/as-signed" || fail "a $what key's refusal changes the folder"
+done <<'EOF'
+expired|has expired
+revoked|is revoked
+public|is public only
+certifying|has no usable signing key
+protected|is protected by a passphrase
+EOF
 
 # An empty root of this machine's processor for apt and dpkg, the
 # repository at one address, a link to the folder that is published.
@@ -158,6 +195,20 @@ publish "$work/newer"
 { in_root update && in_root upgrade; } || fail "apt-get upgrade"
 [ "$(installed)" = "$newer ii " ] ||
   fail "apt-get upgrade did not install ostrand $newer: $(installed)"
+
+# An old copy of the repository, signed when it was current, is refused
+# once its signature has run out: it cannot hold the root at $version.
+{ copy "$work/stale" &&
+  sign "$work/stale" "$key" $(($(date +%s) - (valid_days + 1) * 86400)); } ||
+  fail "signing an old copy"
+publish "$work/stale"
+if in_root update >/dev/null; then
+  fail "apt-get update takes a copy of the repository whose signature has run out"
+else
+  grep -q "is expired" "$work/apt.log" ||
+    fail "apt-get update refuses the old copy, but not as expired: $(<"$work/apt.log")"
+fi
+publish "$work/newer"
 
 in_root purge ostrand || fail "apt-get purge ostrand"
 { [ -z "$(installed)" ] && ! compgen -G "$box/var/lib/dpkg/info/ostrand.*"; } ||

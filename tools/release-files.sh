@@ -3,54 +3,83 @@
 # makes or checks one (sourced, with root the top of the source tree;
 # the names set here are for the scripts that source it).
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
+# The release's date, seconds since the epoch: the changelog entry's.
+released=$(dpkg-parsechangelog -l "$root/debian/changelog" -STimestamp)
 release_folder=$root/build/release/ostrand-$version
 notes=ostrand-$version-release-notes.md
 spdx=ostrand-$version.spdx
 source_files=("ostrand_$version.dsc" "ostrand_$version.tar.xz")
 # spdx_id FILE: the SPDX identifier of the release's FILE in its bill of
 # materials.
-spdx_id() { printf 'SPDXRef-%s' "$(tr -c 'A-Za-z0-9.\n-' - <<<"$1")"; }
+spdx_id() { printf 'SPDXRef-%s' "${1//[^A-Za-z0-9.-]/-}"; }
 # runtime_sources: a Built-Using field ("SOURCE (= VERSION), ...", or the
 # misc:Built-Using= line debian/built-using prints) as "SOURCE VERSION" lines.
 runtime_sources() {
-  sed 's/^misc:Built-Using=//' | tr -d '(=)' | tr ',' '\n' | awk 'NF { print $1, $2 }'
+  awk '{
+    sub(/^misc:Built-Using=/, "")
+    gsub(/[(=)]/, "")
+    count = split($0, entries, ",")
+    for (i = 1; i <= count; i++)
+      if (split(entries[i], words, " ") > 0) print words[1], words[2]
+  }'
 }
 deb() { echo "ostrand_${version}_$1.deb"; }          # deb ARCH
 dbgsym() { echo "ostrand-dbgsym_${version}_$1.deb"; } # dbgsym ARCH
 # linux_folder ARCH: the folder its archive for other distributions holds,
 # and that archive's name without .tar.xz.
 linux_folder() {
-  echo "ostrand-$version-linux-$("$root/tools/arch" fact "$1" linux_name)"
+  local name
+  name=$("$root/tools/arch" fact "$1" linux_name) || return 1
+  echo "ostrand-$version-linux-$name"
 }
 # windows_folder PRESET: the folder its zip holds, and the zip's name
 # without .zip.
 windows_folder() {
-  echo "ostrand-$version-windows-$("$root/tools/arch" fact \
-    "$("$root/tools/arch" find windows_preset "$1")" windows_name)"
+  local arch name
+  arch=$("$root/tools/arch" find windows_preset "$1") || return 1
+  name=$("$root/tools/arch" fact "$arch" windows_name) || return 1
+  echo "ostrand-$version-windows-$name"
 }
 # windows_installer PRESET: its installer, beside the zip.
-windows_installer() { echo "$(windows_folder "$1").msi"; }
-# unshipped: the architectures a release leaves out (tools/arch shipped
-# says which ship), with the reason: "ARCH REASON" each. Their presets
-# build and check them.
-unshipped() {
-  local arch reason
-  grep -vxFf <("$root/tools/arch" shipped) <("$root/tools/arch" list) |
-    while read -r arch; do
-      reason=$("$root/tools/arch" fact "$arch" not_run)
-      [ -n "$reason" ] || reason="its program is linked dynamically, against\
- the processor's own C library packages, which no cross build has"
-      echo "$arch $reason"
-    done
+windows_installer() {
+  local folder
+  folder=$(windows_folder "$1") || return 1
+  echo "$folder.msi"
 }
-# What tools/sign-release.sh adds: the public key of the signing key,
+# left_out ARCH: why a release leaves ARCH out, as its facts say; nothing
+# where it ships (as tools/arch shipped says: linked statically and run by
+# the tests). Fails where its facts do not read.
+left_out() {
+  local static not_run
+  static=$("$root/tools/arch" fact "$1" static) || return 1
+  not_run=$("$root/tools/arch" fact "$1" not_run) || return 1
+  if [ -n "$not_run" ]; then
+    echo "$not_run"
+  elif [ "$static" = no ]; then
+    echo "its program is linked dynamically, against the processor's own C" \
+      "library packages, which no cross build has"
+  fi
+}
+# unshipped: the architectures a release leaves out, with the reason:
+# "ARCH REASON" each. Their presets build and check them.
+unshipped() {
+  local arches arch reason
+  arches=$("$root/tools/arch" list) || return 1
+  for arch in $arches; do
+    reason=$(left_out "$arch") || return 1
+    [ -z "$reason" ] || echo "$arch $reason"
+  done
+}
+# What tools/index-release.sh adds: the public key of the signing key,
 # SHA256SUMS's detached signature, and the apt repository whose root is the
 # release folder: dists/SUITE/InRelease (signed), dists/SUITE/Release and
-# dists/SUITE/COMPONENT/binary-ARCH/Packages, naming the .debs at the top.
+# dists/SUITE/COMPONENT/binary-ARCH/Packages, naming the .debs at the top;
+# signed, the repository is valid for valid_days days.
 keyring=ostrand-archive-keyring.asc
 sums_signature=SHA256SUMS.asc
 apt_suite=stable
 apt_component=main
+valid_days=14
 # Where releases are published: each in its folder ostrand-VERSION there,
 # the newest in latest too, the address apt is given.
 published=https://ostrand.example.org/releases

@@ -6,13 +6,16 @@
 # tools/packages.sh builds and checks them, and an archive of its program
 # for other distributions; the Windows zips and installers
 # (tools/windows-zip.sh); the release notes; the SPDX bill of materials
-# (tools/spdx.sh). Everything in it is the same to the byte from every build of the
-# same commit: the archives' entries are sorted, owned by 0 and dated the
-# release, xz runs single-threaded. Then tools/sign-release.sh makes the
-# folder's apt repository and SHA256SUMS, and signs them with the key that
-# OSTRAND_SIGNING_KEY names (an OpenPGP key of gpg's keyring), or says the
-# release is unsigned. Prints the folder; build/release/commit names the
-# commit when the tree held nothing uncommitted.
+# (tools/spdx.sh). Everything in it is the same to the byte from every
+# build of the same commit: the archives' entries are sorted, owned by 0
+# and dated the release, xz runs single-threaded. Then
+# tools/index-release.sh makes the folder's apt repository and SHA256SUMS,
+# and signs them with the key that OSTRAND_SIGNING_KEY names (an OpenPGP
+# key of gpg's keyring), or says the release is unsigned. Prints the
+# folder; build/release/commit names the commit when the tree held nothing
+# uncommitted. What it needs to know (the key can sign, the processors
+# that ship and their names) is asked first, so that a failure there stops
+# it before anything is built or removed.
 #   [OSTRAND_SIGNING_KEY=KEY] release.sh [--no-check] [ARCH...]
 #     --no-check   the packages unchecked
 #     ARCH...      only these processors' packages and archives (the
@@ -29,28 +32,51 @@ if [ "${1-}" = --no-check ]; then
   check=(--no-check)
   shift
 fi
-released=$(dpkg-parsechangelog -STimestamp)
+[ -z "${OSTRAND_SIGNING_KEY-}" ] || tools/signing-key.sh "$OSTRAND_SIGNING_KEY" >/dev/null
 export SOURCE_DATE_EPOCH=$released
 host=$(dpkg --print-architecture)
 if [ $# -gt 0 ]; then
   arches=("$@")
 else
-  mapfile -t arches < <(arch shipped)
+  shipped=$(arch shipped)
+  mapfile -t arches <<<"$shipped"
 fi
-mapfile -t windows < <(arch windows)
+windows_presets=$(arch windows)
+mapfile -t windows <<<"$windows_presets"
+# Each processor's names and facts, and each Windows preset's, asked once.
+declare -A linux_name=() qemu=() runtime=() deb_file=() dbgsym_file=() folder=()
 for arch in "${arches[@]}"; do
-  [ -n "$(arch fact "$arch" linux_name)" ] || {
+  linux_name[$arch]=$(arch fact "$arch" linux_name)
+  [ -n "${linux_name[$arch]}" ] || {
     echo "release: arch/$arch/target.conf gives no linux_name" >&2
     exit 1
   }
+  qemu[$arch]=$(arch fact "$arch" qemu)
+  runtime[$arch]=$(arch fact "$arch" runtime)
+  deb_file[$arch]=$(deb "$arch")
+  dbgsym_file[$arch]=$(dbgsym "$arch")
+  folder[$arch]=$(linux_folder "$arch")
 done
+declare -A windows_name=() zip_file=() msi_file=()
+for preset in "${windows[@]}"; do
+  windows_arch=$(arch find windows_preset "$preset")
+  windows_name[$preset]=$(arch fact "$windows_arch" windows_name)
+  zip_file[$preset]=$(windows_folder "$preset").zip
+  msi_file[$preset]=$(windows_installer "$preset")
+done
+# The processors left out, with the reason ("ARCH REASON" each), where the
+# release is of every one.
+left_out=''
+[ $# -gt 0 ] || left_out=$(unshipped)
 packages=$root/build/packages
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # This machine's packages first: the build that runs the suite.
-mapfile -t order < <(printf '%s\n' "${arches[@]}" | grep -xF "$host"
-  printf '%s\n' "${arches[@]}" | grep -vxF "$host")
+order=()
+for arch in "${arches[@]}"; do
+  if [ "$arch" = "$host" ]; then order=("$arch" "${order[@]}"); else order+=("$arch"); fi
+done
 tools/packages.sh "${check[@]}" "${order[@]}"
 for preset in "${windows[@]}"; do
   echo "$preset: the Windows zip and installer"
@@ -61,34 +87,37 @@ rm -rf "$root/build/release"
 mkdir -p "$release_folder"
 cd "$release_folder"
 for arch in "${arches[@]}"; do
-  cp "$packages/$(deb "$arch")" "$packages/$(dbgsym "$arch")" .
+  cp "$packages/${deb_file[$arch]}" "$packages/${dbgsym_file[$arch]}" .
 done
 for file in "${source_files[@]}"; do cp "$packages/$file" .; done
 declare -A width=()
 for preset in "${windows[@]}"; do
-  cp "$root/build/$preset/$(windows_folder "$preset").zip" \
-    "$root/build/$preset/$(windows_installer "$preset")" .
+  cp "$root/build/$preset/${zip_file[$preset]}" \
+    "$root/build/$preset/${msi_file[$preset]}" .
   # PE32+ is a 64-bit program, PE32 a 32-bit one.
-  width[$preset]=$(objdump -p "$root/build/$preset/ostrand.exe" |
-    sed -n 's/^Magic.*(PE32+)$/64-bit/p; s/^Magic.*(PE32)$/32-bit/p')
+  objdump -p "$root/build/$preset/ostrand.exe" >"$work/headers"
+  width[$preset]=$(sed -n 's/^Magic.*(PE32+)$/64-bit/p; s/^Magic.*(PE32)$/32-bit/p' \
+    "$work/headers")
 done
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
 # source packages that the .deb's Built-Using field names.
 for arch in "${arches[@]}"; do
-  dpkg-deb -f "$(deb "$arch")" Built-Using | runtime_sources >"$work/runtimes-$arch"
+  dpkg-deb -f "${deb_file[$arch]}" Built-Using >"$work/built-using"
+  runtime_sources <"$work/built-using" >"$work/runtimes-$arch"
 done
 # copyright SOURCE VERSION: the copyright file of the source package, which
 # each of its installed binary packages carries.
 dpkg-query -Wf '${source:Package} ${source:Version} ${Package}\n' >"$work/sources"
 copyright() {
   local package
+  awk -v source="$1" -v version="$2" \
+    '$1 == source && $2 == version { print $3 }' "$work/sources" >"$work/binaries"
   while read -r package; do
     [ -f "/usr/share/doc/$package/copyright" ] || continue
     cat "/usr/share/doc/$package/copyright"
     return
-  done < <(awk -v source="$1" -v version="$2" \
-    '$1 == source && $2 == version { print $3 }' "$work/sources")
+  done <"$work/binaries"
 }
 
 # archive FOLDER: FOLDER of $work as FOLDER.tar.xz in the release.
@@ -98,55 +127,56 @@ archive() {
     -C "$work" -cf - "$1" | xz -9 -T1 >"$1.tar.xz"
 }
 rule() { printf '%*s' "$1" '' | tr ' ' "$2"; }
+line=$(rule 72 -)
 
 for arch in "${arches[@]}"; do
-  name=$(arch fact "$arch" linux_name)
-  folder=$(linux_folder "$arch")
-  echo "$arch: $folder.tar.xz"
-  dpkg-deb -x "$(deb "$arch")" "$work/deb-$arch"
-  width[$arch]=$(readelf -h "$work/deb-$arch/usr/bin/ostrand" |
-    sed -n 's/^ *Class: *ELF\([0-9]*\)$/\1-bit/p')
-  mkdir "$work/$folder"
-  cp "$work/deb-$arch/usr/bin/ostrand" "$work/$folder/ostrand"
-  gzip -dc "$work/deb-$arch/usr/share/man/man1/ostrand.1.gz" \
-    >"$work/$folder/ostrand.1"
-  cp "$root/LICENSE" "$work/$folder/LICENSE"
+  name=${linux_name[$arch]} here=$work/${folder[$arch]}
+  echo "$arch: ${folder[$arch]}.tar.xz"
+  dpkg-deb -x "${deb_file[$arch]}" "$work/deb-$arch"
+  readelf -h "$work/deb-$arch/usr/bin/ostrand" >"$work/headers"
+  width[$arch]=$(sed -n 's/^ *Class: *ELF\([0-9]*\)$/\1-bit/p' "$work/headers")
+  mkdir "$here"
+  cp "$work/deb-$arch/usr/bin/ostrand" "$here/ostrand"
+  gzip -dc "$work/deb-$arch/usr/share/man/man1/ostrand.1.gz" >"$here/ostrand.1"
+  cp "$root/LICENSE" "$here/LICENSE"
   title="ostrand $version for Linux on $name"
-  sed "s/@VERSION@/$version/g; s/@FOLDER@/$folder/g; s/@PROCESSOR@/$name/g
-       s/@UNDERLINE@/$(rule ${#title} =)/" \
-    "$root/doc/linux-readme.txt" >"$work/$folder/README.txt"
+  underline=$(rule ${#title} =)
+  sed "s/@VERSION@/$version/g; s/@FOLDER@/${folder[$arch]}/g
+       s/@PROCESSOR@/$name/g; s/@UNDERLINE@/$underline/" \
+    "$root/doc/linux-readme.txt" >"$here/README.txt"
   {
     cat "$root/doc/linux-third-party.txt"
     while read -r source source_version; do
       printf '\n\n%s %s (Debian'\''s source package)\n%s\n\n' \
-        "$source" "$source_version" "$(rule 72 -)"
+        "$source" "$source_version" "$line"
       copyright "$source" "$source_version"
     done <"$work/runtimes-$arch"
     for text in LGPL-2.1 GPL-3; do
-      printf '\n\n%s\n%s\n\n' "$text" "$(rule 72 -)"
+      printf '\n\n%s\n%s\n\n' "$text" "$line"
       cat "/usr/share/common-licenses/$text"
     done
-  } >"$work/$folder/THIRD-PARTY.txt"
-  chmod 0755 "$work/$folder" "$work/$folder/ostrand"
-  chmod 0644 "$work/$folder"/[LRT]* "$work/$folder/ostrand.1"
-  archive "$folder"
+  } >"$here/THIRD-PARTY.txt"
+  chmod 0755 "$here" "$here/ostrand"
+  chmod 0644 "$here"/[LRT]* "$here/ostrand.1"
+  archive "${folder[$arch]}"
 done
 
 # The commit the release is made from, and whether the tree held changes
 # not committed (tools/reproducible.sh takes only a clean one's release for
 # its control build: build/release/commit).
-commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
-[ -z "$(git -C "$root" status --porcelain 2>/dev/null)" ] ||
-  commit="$commit, with changes not committed"
+commit=$(git -C "$root" rev-parse HEAD 2>/dev/null) || commit=unknown
+changes=$(git -C "$root" status --porcelain 2>/dev/null) || changes=''
+[ -z "$changes" ] || commit="$commit, with changes not committed"
+day=$(LC_ALL=C date -u -d "@$released" '+%-d %B %Y')
+dpkg-parsechangelog -l "$root/debian/changelog" -SChanges >"$work/changes"
 
 # The release notes: the newest changelog entry, and what to download.
 {
   echo "# ostrand $version"
   echo
-  echo "Released $(LC_ALL=C date -u -d "@$released" '+%-d %B %Y')."
+  echo "Released $day."
   echo
-  dpkg-parsechangelog -l "$root/debian/changelog" -SChanges |
-    sed '1,3d; s/^  //; s/^\* /- /'
+  sed '1,3d; s/^  //; s/^\* /- /' "$work/changes"
   echo
   echo "## Downloads"
   echo
@@ -157,21 +187,20 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
   echo "| file | for | processor | tested |"
   echo "|---|---|---|---|"
   for arch in "${arches[@]}"; do
-    processor="$(arch fact "$arch" linux_name), ${width[$arch]}"
+    processor="${linux_name[$arch]}, ${width[$arch]}"
     tested="natively"
-    [ "$arch" = "$host" ] || tested="under $(arch fact "$arch" qemu)"
-    echo "| \`$(deb "$arch")\` | Debian and its derivatives ($arch) |" \
+    [ "$arch" = "$host" ] || tested="under ${qemu[$arch]}"
+    echo "| \`${deb_file[$arch]}\` | Debian and its derivatives ($arch) |" \
       "$processor | $tested |"
-    echo "| \`$(dbgsym "$arch")\` | its debug symbols | $processor | |"
-    echo "| \`$(linux_folder "$arch").tar.xz\` | any other Linux distribution" \
+    echo "| \`${dbgsym_file[$arch]}\` | its debug symbols | $processor | |"
+    echo "| \`${folder[$arch]}.tar.xz\` | any other Linux distribution" \
       "| $processor | $tested, alone in an empty root |"
   done
   for preset in "${windows[@]}"; do
-    processor="$(arch fact "$(arch find windows_preset "$preset")" \
-      windows_name), ${width[$preset]}"
-    echo "| \`$(windows_installer "$preset")\` | Windows: the installer (puts" \
+    processor="${windows_name[$preset]}, ${width[$preset]}"
+    echo "| \`${msi_file[$preset]}\` | Windows: the installer (puts" \
       "\`ostrand\` on the PATH) | $processor | under Wine |"
-    echo "| \`$(windows_folder "$preset").zip\` | Windows: the same files, to" \
+    echo "| \`${zip_file[$preset]}\` | Windows: the same files, to" \
       "unpack and run | $processor | under Wine |"
   done
   echo "| \`${source_files[0]}\`, \`${source_files[1]}\` | the source package | | |"
@@ -183,7 +212,7 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
     "FILE\` prints."
   current=() stale=()
   for arch in "${arches[@]}"; do
-    if [ "$arch" = "$host" ] || [ "$(arch fact "$arch" runtime)" = multiarch ]; then
+    if [ "$arch" = "$host" ] || [ "${runtime[$arch]}" = multiarch ]; then
       current+=("$arch")
     else
       stale+=("$arch")
@@ -200,22 +229,23 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
   [ ${#stale[@]} = 0 ] || echo "Those for ${stale[*]} are the cross" \
     "compilers' copies, as Debian 12 was released: Debian builds no" \
     "updates of the C library for these processors."
-  if [ $# = 0 ] && [ -n "$(unshipped)" ]; then
+  if [ -n "$left_out" ]; then
     echo
     echo "## Not in this release"
     echo
     echo "These processors have no package or archive here, each for the" \
       "reason given; \`make test PRESET=NAME\` builds them from the source:"
     echo
-    unshipped | sed 's/^\([^ ]*\) \(.*\)/- \1: \2./'
+    while read -r arch reason; do echo "- $arch: $reason."; done <<<"$left_out"
   fi
 } >"$notes"
 
-"$root/tools/spdx.sh" >"$spdx"
+"$root/tools/spdx.sh" >"$work/spdx"
+mv "$work/spdx" "$spdx"
 
 # The apt repository, SHA256SUMS and, given OSTRAND_SIGNING_KEY, the
 # signatures; the notes' last section says which.
-"$root/tools/sign-release.sh" "$release_folder" "${OSTRAND_SIGNING_KEY-}"
+"$root/tools/index-release.sh" "$release_folder" "${OSTRAND_SIGNING_KEY-}"
 [[ $commit = *" "* || $commit = unknown ]] ||
   echo "$commit" >"$root/build/release/commit"
 echo "$release_folder"
