@@ -18,7 +18,8 @@
 # As root (apt and dpkg install into the root, chroot).
 #   apt_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
-if [ "$(id -u)" != 0 ]; then
+uid=$(id -u)
+if [ "$uid" != 0 ]; then
   echo "apt_test: apt installs into an empty root, which takes root:" \
     "run it as root" >&2
   exit 1
@@ -27,6 +28,8 @@ fi
 source "$(dirname "$0")/checking.sh"
 release=$(cd "${1:-$release_folder}" && pwd) || exit 1
 host=$(dpkg --print-architecture)
+host_deb=$(deb "$host")
+now=$(date +%s)
 # The signer's keyring and a user's: their gpg-agents end with the check.
 signer=$work/signer user=$work/user
 mkdir -m 700 "$signer" "$user"
@@ -55,7 +58,7 @@ copy() {
 # seconds since the epoch; now by default), with no terminal to ask a
 # passphrase on.
 sign() {
-  OSTRAND_SIGNED_AT=${3:-$(date +%s)} "$root/tools/index-release.sh" "$1" \
+  OSTRAND_SIGNED_AT=${3:-$now} "$root/tools/index-release.sh" "$1" \
     "$2" </dev/null >/dev/null
 }
 # flip FILE: FILE with its middle byte changed.
@@ -67,7 +70,8 @@ flip() {
   printf "\\$(printf %o $((255 - byte)))" |
     dd of="$1" bs=1 seek="$at" conv=notrunc status=none
 }
-key=$(newkey signer) other=$(newkey other)
+key=$(newkey signer)
+other=$(newkey other)
 { copy "$work/signed" && sign "$work/signed" "$key"; } || {
   fail "signing a copy"
   checked "the signatures and the apt repository of release $version"
@@ -82,40 +86,45 @@ verify() {
   GNUPGHOME=$user gpg --batch --status-fd 1 --verify \
     "$1/$sums_signature" "$1/SHA256SUMS" 2>/dev/null
 }
-grep -q "^\[GNUPG:\] VALIDSIG $key " <<<"$(verify "$work/signed")" ||
+verify "$work/signed" >"$work/status"
+grep -q "^\[GNUPG:\] VALIDSIG $key " "$work/status" ||
   fail "gpg --verify $sums_signature SHA256SUMS fails"
 grep -qF "fingerprint \`$key\`" "$work/signed/$notes" ||
   fail "the notes of a signed release do not name its key's fingerprint"
 mkdir "$work/changed"
 cp "$work/signed/$sums_signature" "$work/signed/SHA256SUMS" \
-  "$work/signed/$(deb "$host")" "$work/changed/"
+  "$work/signed/$host_deb" "$work/changed/"
 (cd "$work/changed" && sha256sum --quiet -c --ignore-missing SHA256SUMS) ||
-  fail "sha256sum -c fails for $(deb "$host") as released"
-flip "$work/changed/$(deb "$host")"
-grep -qxF "$(deb "$host"): FAILED" \
-  <<<"$(cd "$work/changed" && sha256sum -c --ignore-missing SHA256SUMS 2>&1)" ||
-  fail "sha256sum -c passes $(deb "$host") changed by one byte"
+  fail "sha256sum -c fails for $host_deb as released"
+flip "$work/changed/$host_deb"
+(cd "$work/changed" && sha256sum -c --ignore-missing SHA256SUMS >"$work/sums" 2>&1)
+grep -qxF "$host_deb: FAILED" "$work/sums" ||
+  fail "sha256sum -c passes $host_deb changed by one byte"
 flip "$work/changed/SHA256SUMS"
-grep -q "^\[GNUPG:\] BADSIG " <<<"$(verify "$work/changed")" ||
+verify "$work/changed" >"$work/status"
+grep -q "^\[GNUPG:\] BADSIG " "$work/status" ||
   fail "gpg --verify passes a SHA256SUMS changed by one byte"
 
 # Keys that cannot sign stop the signing before anything is written: each
 # with its cause, the copy as it was.
-expired=$(newkey expired sign 1y --faked-system-time "$(date -d '-2 years' +%Y%m%dT%H%M%S)")
-revoked=$(newkey revoked)
-sed 's/^:-----/-----/' "$signer/openpgp-revocs.d/$revoked.rev" |
+long_ago=$(date -d '-2 years' +%Y%m%dT%H%M%S)
+declare -A refused=()
+refused[expired]=$(newkey expired sign 1y --faked-system-time "$long_ago")
+refused[revoked]=$(newkey revoked)
+sed 's/^:-----/-----/' "$signer/openpgp-revocs.d/${refused[revoked]}.rev" |
   gpg --batch --quiet --import 2>/dev/null || fail "revoking a key"
-public=$(newkey public)
-gpg --batch --yes --quiet --delete-secret-keys "$public" 2>/dev/null ||
+refused[public]=$(newkey public)
+gpg --batch --yes --quiet --delete-secret-keys "${refused[public]}" 2>/dev/null ||
   fail "taking a key's secret half away"
-certifying=$(newkey certifying cert)
-protected=$(newkey protected sign never --pinentry-mode loopback --passphrase secret)
+refused[certifying]=$(newkey certifying cert)
+refused[protected]=$(newkey protected sign never --pinentry-mode loopback \
+  --passphrase secret)
 cp -al "$work/signed" "$work/refused"
 (cd "$work/refused" && find . -type f -exec sha256sum {} + | sort) >"$work/as-signed"
 while IFS='|' read -r what cause; do
-  "$root/tools/index-release.sh" "$work/refused" "${!what}" \
+  "$root/tools/index-release.sh" "$work/refused" "${refused[$what]}" \
     </dev/null >/dev/null 2>"$work/refusal" && fail "a $what key signs the release"
-  grep -qF "signing key '${!what}': $cause" "$work/refusal" ||
+  grep -qF "signing key '${refused[$what]}': $cause" "$work/refusal" ||
     fail "a $what key is refused without its cause: $(<"$work/refusal")"
   (cd "$work/refused" && find . -type f -exec sha256sum {} + | sort) |
     cmp -s - "$work/as-signed" || fail "a $what key's refusal changes the folder"
@@ -148,7 +157,7 @@ sed -n "s|.*\`\(deb \[signed-by=/[^\`]*\)\`.*|\1|p" "$work/signed/$notes" |
     >"$box/etc/apt/sources.list.d/ostrand.list"
 grep -qx "deb \[signed-by=$box/.*\] file:$work/published $apt_suite $apt_component" \
   "$box/etc/apt/sources.list.d/ostrand.list" ||
-  fail "the notes give no apt line: $(cat "$box/etc/apt/sources.list.d/ostrand.list")"
+  fail "the notes give no apt line: $(<"$box/etc/apt/sources.list.d/ostrand.list")"
 # publish FOLDER: FOLDER at the repository's address.
 publish() { ln -sfn "$1" "$work/published"; }
 # in_root COMMAND...: apt-get COMMAND in the root, its output shown when it
@@ -170,36 +179,37 @@ if in_root update >/dev/null; then
 else
   grep -q NO_PUBKEY "$work/apt.log" ||
     fail "apt-get update refuses the repository signed by another key," \
-      "but not for its key: $(cat "$work/apt.log")"
+      "but not for its key: $(<"$work/apt.log")"
 fi
 
 publish "$work/signed"
 files >"$work/before"
 { in_root update && in_root install ostrand; } || fail "apt-get install ostrand"
-[ "$(installed)" = "$version ii " ] ||
-  fail "ostrand $version is not installed: $(installed)"
+state=$(installed)
+[ "$state" = "$version ii " ] || fail "ostrand $version is not installed: $state"
 echo "ostrand $version, installed by apt from the release's repository:"
 "$here/cases/run.sh" chroot "$box" /usr/bin/ostrand || fail "dialogue cases"
 
 newer=$version+1
 {
   copy "$work/newer" &&
-    dpkg-deb -R "$work/signed/$(deb "$host")" "$work/repacked" &&
+    dpkg-deb -R "$work/signed/$host_deb" "$work/repacked" &&
     sed -i "s/^Version: .*/Version: $newer/" "$work/repacked/DEBIAN/control" &&
-    rm "$work/newer/$(deb "$host")" &&
+    rm "$work/newer/$host_deb" &&
     dpkg-deb -b "$work/repacked" "$work/newer/ostrand_${newer}_$host.deb" >/dev/null &&
     sign "$work/newer" "$key"
 } ||
   fail "making the repository of ostrand $newer"
 publish "$work/newer"
 { in_root update && in_root upgrade; } || fail "apt-get upgrade"
-[ "$(installed)" = "$newer ii " ] ||
-  fail "apt-get upgrade did not install ostrand $newer: $(installed)"
+state=$(installed)
+[ "$state" = "$newer ii " ] ||
+  fail "apt-get upgrade did not install ostrand $newer: $state"
 
 # An old copy of the repository, signed when it was current, is refused
 # once its signature has run out: it cannot hold the root at $version.
 { copy "$work/stale" &&
-  sign "$work/stale" "$key" $(($(date +%s) - (valid_days + 1) * 86400)); } ||
+  sign "$work/stale" "$key" $((now - (valid_days + 1) * 86400)); } ||
   fail "signing an old copy"
 publish "$work/stale"
 if in_root update >/dev/null; then
@@ -211,7 +221,8 @@ fi
 publish "$work/newer"
 
 in_root purge ostrand || fail "apt-get purge ostrand"
-{ [ -z "$(installed)" ] && ! compgen -G "$box/var/lib/dpkg/info/ostrand.*"; } ||
-  fail "dpkg still knows ostrand: $(installed)"
+state=$(installed)
+{ [ -z "$state" ] && ! compgen -G "$box/var/lib/dpkg/info/ostrand.*"; } ||
+  fail "dpkg still knows ostrand: $state"
 files | diff "$work/before" - || fail "apt-get purge leaves files in the root"
 checked "the signatures and the apt repository of release $version"

@@ -2,11 +2,12 @@
 # Checks a release folder that tools/release.sh made, as a user takes it:
 # SHA256SUMS checks and lists every file of the folder, no more and no
 # fewer; every artefact expected is there (the source package, each
-# processor that ships its .deb, debug package and Linux archive, each
 # Windows preset its zip and installer, the release notes and the SPDX
-# document, which names every artefact with its checksum), and nothing of
-# a processor no test ever ran, which the notes name with the reason; each
-# Linux archive holds one folder of its own name with the program, manual,
+# document, which names every artefact with its checksum); each folder of
+# arch/, counted here and not taken from tools/arch's lists, either ships
+# (its .deb, debug package and Linux archive) or is named with the reason
+# its facts give in the notes, and never both; each Linux archive holds one
+# folder of its own name with the program, manual,
 # README, LICENSE and notices, owned by 0; and each archive's program,
 # unpacked alone into an empty root, completes every dialogue case byte for
 # byte under chroot: natively for this machine's processor, under the
@@ -21,7 +22,8 @@
 # than the archive's (apt's candidate). The empty roots take root (chroot).
 #   release_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
-if [ "$(id -u)" != 0 ]; then
+uid=$(id -u)
+if [ "$uid" != 0 ]; then
   echo "release_test: the check runs each archive in an empty root (chroot)," \
     "which takes root: run it as root" >&2
   exit 1
@@ -38,19 +40,57 @@ present=$(find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name "$sums_signature
   -printf '%P\n' | sort)
 [ "$listed" = "$present" ] ||
   fail "SHA256SUMS does not list the folder's files:" \
-    "$(diff <(echo "$listed") <(echo "$present"))"
+    "$(diff <(echo "$listed") <(echo "$present") || true)"
 
 expected=("${source_files[@]}" "$notes" "$spdx")
-archives=()
-for a in $(arch shipped); do
-  expected+=("$(deb "$a")" "$(dbgsym "$a")" "$(linux_folder "$a").tar.xz")
-  archives+=("$a:$(linux_folder "$a")")
+# Every folder of arch/: shipped where its facts give no reason to leave
+# it out, else named with that reason in the notes' list of those left out.
+sed -n '/^## Not in this release$/,/^## /p' "$notes" >"$work/left-out"
+archives=() shipped=() folders=0
+shopt -s nullglob
+for folder in "$root"/arch/*/; do
+  a=$(basename "$folder")
+  [ "$a" != generic ] || continue
+  folders=$((folders + 1))
+  if ! reason=$(left_out "$a"); then
+    fail "arch/$a: its facts do not read"
+    continue
+  fi
+  # Its Windows program, where it has one: the zip and the installer.
+  if ! preset=$(arch fact "$a" windows_preset); then
+    fail "arch/$a: its facts do not read"
+  elif [ -n "$preset" ]; then
+    if zip_folder=$(windows_folder "$preset") && msi_file=$(windows_installer "$preset")
+    then
+      expected+=("$zip_folder.zip" "$msi_file")
+    else
+      fail "arch/$a: its Windows preset $preset names no files"
+    fi
+  fi
+  deb_file=$(deb "$a")
+  dbgsym_file=$(dbgsym "$a")
+  archive=$(linux_folder "$a") || fail "arch/$a: its facts do not read"
+  if [ -n "$reason" ]; then
+    for file in "$deb_file" "$archive.tar.xz"; do
+      [ ! -e "$file" ] || fail "$file ships, although arch/$a is left out: $reason"
+    done
+    grep -qxF -- "- $a: $reason." "$work/left-out" ||
+      fail "arch/$a ships nothing, and the release notes do not say why: $reason"
+    continue
+  fi
+  ! grep -q -- "^- $a: " "$work/left-out" ||
+    fail "the release notes leave out arch/$a, which ships"
+  shipped+=("$a")
+  expected+=("$deb_file" "$dbgsym_file" "$archive.tar.xz")
+  archives+=("$a:$archive")
   packages=dists/$apt_suite/$apt_component/binary-$a/Packages
-  for file in "$(deb "$a")" "$(dbgsym "$a")"; do
+  for file in "$deb_file" "$dbgsym_file"; do
     grep -qxF "Filename: $file" "$packages" 2>/dev/null ||
       fail "the apt repository's $packages does not name $file"
   done
 done
+shopt -u nullglob
+[ "$folders" -gt 0 ] || fail "arch/ holds no processor's folder"
 # Signed, its signature checks with the key beside it, as a user checks it
 # (tests/apt_test.sh signs a copy when it is not); unsigned, it says so.
 if [ -f "$sums_signature" ]; then
@@ -68,22 +108,15 @@ else
   { [ ! -e "$keyring" ] && [ ! -e "dists/$apt_suite/InRelease" ]; } ||
     fail "an unsigned release holds $keyring or an InRelease"
 fi
-for preset in $(arch windows); do
-  expected+=("$(windows_folder "$preset").zip" "$(windows_installer "$preset")")
-done
-while read -r a reason; do
-  for file in "$(deb "$a")" "$(linux_folder "$a").tar.xz"; do
-    [ ! -e "$file" ] || fail "$file ships, although the release leaves $a out: $reason"
-  done
-  grep -qF -- "- $a: $reason" "$notes" ||
-    fail "the release notes do not say why $a is not in the release"
-done < <(unshipped)
 for file in "${expected[@]}"; do
   [ -f "$file" ] || { fail "no $file"; continue; }
   case $file in
   *.dsc | *.md | *.spdx | "$keyring") ;;
-  *) grep -qx "PackageChecksum: SHA256: $(sha256sum "$file" | cut -d' ' -f1)" \
-    "$spdx" || fail "the SPDX document has no checksum of $file" ;;
+  *)
+    sum=$(sha256sum "$file") || { fail "$file does not read"; continue; }
+    grep -qx "PackageChecksum: SHA256: ${sum%% *}" "$spdx" ||
+      fail "the SPDX document has no checksum of $file"
+    ;;
   esac
 done
 # The bill of materials as strict validators read it, and naming the C
@@ -92,7 +125,8 @@ done
 "$here/spdx_check.sh" "$spdx" || fail "$spdx is not valid SPDX 2.3"
 for file in ./*.deb ./*.tar.xz ./*.zip ./*.msi; do
   case $file in *-dbgsym_* | */"${source_files[1]}" | *'*'*) continue ;; esac
-  grep -q "^Relationship: $(spdx_id "${file#./}") CONTAINS SPDXRef-debian-\(glibc\|mingw-w64\)-" \
+  id=$(spdx_id "${file#./}")
+  grep -q "^Relationship: $id CONTAINS SPDXRef-debian-\(glibc\|mingw-w64\)-" \
     "$spdx" || fail "the SPDX document names no C library in ${file#./}"
 done
 while IFS='|' read -r fault change; do
@@ -109,9 +143,10 @@ a file without its SHA1|0,/^FileChecksum: SHA1: /{//d}
 a licence not in SPDX's list|0,/^PackageLicenseDeclared: MIT$/s//&-ish/
 a licence reference not defined|/^LicenseID: /,$d
 EOF
-[ "$(printf '%s\n' "${expected[@]}" | sort)" = "$present" ] ||
+printf '%s\n' "${expected[@]}" | sort >"$work/expected"
+[ "$(<"$work/expected")" = "$present" ] ||
   fail "the folder holds files not expected:" \
-    "$(diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$present"))"
+    "$(diff "$work/expected" <(echo "$present") || true)"
 for zip in *.zip; do
   unzip -tq "$zip" >/dev/null || fail "$zip does not unpack"
 done
@@ -134,7 +169,7 @@ for entry in "${archives[@]}"; do
   run=(chroot "$chroot") emulator=''
   if [ "$a" != "$host" ]; then
     emulator=$(arch fact "$a" qemu)-static
-    cp "$(command -v "$emulator")" "$chroot/" || {
+    { path=$(command -v "$emulator") && cp "$path" "$chroot/"; } || {
       fail "$a: no $emulator"
       continue
     }
@@ -151,34 +186,38 @@ done
 # fix. Its packages of them: the processor's multiarch packages (this
 # machine's own), or the cross compiler's copies where its folder keeps
 # those (runtime=cross).
-for a in $(arch shipped); do
-  [ -f "$(deb "$a")" ] || continue
-  carried=$(dpkg-deb -f "$(deb "$a")" Built-Using | runtime_sources)
+for a in "${shipped[@]}"; do
+  deb_file=$(deb "$a")
+  [ -f "$deb_file" ] || continue
+  carried=$(dpkg-deb -f "$deb_file" Built-Using | runtime_sources)
   # The C++ runtime's packages carry the compiler's major version: that of
   # the gcc source package the program carries.
   gcc=$(awk '$1 ~ /^gcc-[0-9]+/ { sub(/^gcc-/, "", $1); print $1 + 0; exit }' \
     <<<"$carried")
-  [ -n "$gcc" ] || { fail "$(deb "$a") carries no C++ runtime of gcc's"; continue; }
+  [ -n "$gcc" ] || { fail "$deb_file carries no C++ runtime of gcc's"; continue; }
+  runtime=$(arch fact "$a" runtime) || { fail "arch/$a: its facts do not read"; continue; }
   for package in libc6-dev "libstdc++-$gcc-dev"; do
-    if [ "$a" != "$host" ] && [ "$(arch fact "$a" runtime)" = cross ]; then
+    if [ "$a" != "$host" ] && [ "$runtime" = cross ]; then
       package=$package-$a-cross
     else
       package=$package:$a
     fi
     # The candidate's source package and version, as Built-Using names them.
-    read -r source offered < <(apt-cache show --no-all-versions "$package" \
-      2>/dev/null | awk '/^Package: / { s = $2 } /^Version: / { v = $2 }
+    apt-cache show --no-all-versions "$package" >"$work/candidate" 2>/dev/null ||
+      : >"$work/candidate"
+    candidate=$(awk '/^Package: / { s = $2 } /^Version: / { v = $2 }
         /^Source: / { s = $2; sv = substr($3, 2, length($3) - 2) }
-        END { print s, sv != "" ? sv : v }')
+        END { print s, sv != "" ? sv : v }' "$work/candidate")
+    read -r source offered <<<"$candidate"
     have=$(awk -v s="$source" '$1 == s { print $2 }' <<<"$carried")
     if [ -z "$source" ]; then
       fail "$a: apt knows no $package (tools/install-deps.sh release-check" \
         "adds it)"
     elif [ -z "$have" ]; then
-      fail "$(deb "$a") carries no $source (the archive's $package):" \
+      fail "$deb_file carries no $source (the archive's $package):" \
         "rebuild it (make package ARCH=$a)"
     elif dpkg --compare-versions "$offered" gt "$have"; then
-      fail "$(deb "$a") carries $source $have, the archive has $offered:" \
+      fail "$deb_file carries $source $have, the archive has $offered:" \
         "upgrade $package and rebuild it (make package ARCH=$a)"
     fi
   done

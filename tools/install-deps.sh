@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever this machine lacks for what is
-# named, and does nothing when all is there: one dpkg-query answers for
+# named, and installs nothing when all is there: one dpkg-query answers for
 # every package, and dpkg-checkbuilddeps for what debian/control builds
-# with (the program and its tests, as the package build makes them).
+# with (the program and its tests, as the package build makes them). Only
+# release asks the archive every time (below).
 #   install-deps.sh [WHAT...]
-#     program        building the program alone (make, make run)
+#     program[:PRESET]   building the preset's program alone and running it
+#                    (make, make run): its compiler, and Wine or qemu-user
+#                    to run what it builds; g++'s by default
 #     PRESET         building a preset and running its tests (make test
 #                    PRESET=...): default, clang, asan, lto, fuzz, a Windows
 #                    preset, an architecture of arch/
 #     bench lint zip release release-check reproducible
-#                    that make command; release also upgrades the C library
-#                    and C++ runtime packages to the archive's newest
+#                    that make command; release also reads apt's lists
+#                    again (apt-get update) and upgrades the C library and
+#                    C++ runtime packages to the archive's newest, each time
 #     package:ARCH   building and checking ARCH's Debian packages
 #     all            every command (make deps, CI); the default
 # Installing takes root; without it, the missing packages are named and the
@@ -19,15 +23,16 @@ set -euo pipefail
 cd "${BASH_SOURCE[0]%/*}/.."
 declare -A wanted=()
 build_deps=no newest=no
-host='' windows_presets='' arches='' multiarch=''
+host='' windows_presets='' arches='' shipped='' multiarch=''
 need() { local package; for package; do wanted[$package]=1; done; }
-# This machine's architecture, the Windows presets, every architecture and
-# those whose cross builds link the archive's multiarch runtimes, asked
-# once.
+# This machine's architecture, the Windows presets, every architecture,
+# those that ship and those whose cross builds link the archive's
+# multiarch runtimes, asked once.
 this_machine() {
   [ -n "$host" ] || host=$(dpkg --print-architecture)
   [ -n "$windows_presets" ] || windows_presets=$(tools/arch windows)
   [ -n "$arches" ] || arches=$(tools/arch list)
+  [ -n "$shipped" ] || shipped=$(tools/arch shipped)
   [ -n "$multiarch" ] || multiarch=$(tools/arch find runtime multiarch)
 }
 
@@ -35,14 +40,16 @@ program() { need cmake ninja-build g++; }
 tests() { program; need dpkg-dev; build_deps=yes; }
 # A Windows preset's compiler: Debian's MinGW-w64 compiler of its triplet.
 windows_compiler() {
-  local cpu
-  cpu=$(tools/arch fact "$(tools/arch find windows_preset "$1")" windows_triplet)
+  local arch cpu
+  arch=$(tools/arch find windows_preset "$1")
+  cpu=$(tools/arch fact "$arch" windows_triplet)
   cpu=${cpu%%-*}
-  need "g++-mingw-w64-${cpu//_/-}-posix" googletest
+  need "g++-mingw-w64-${cpu//_/-}-posix"
 }
 # Wine to run what a Windows preset builds: for another processor (32-bit
 # x86 on a 64-bit machine), that Debian architecture's half of Wine, and
 # its loader under qemu-user where the kernel runs no code of that width.
+# windows PRESET program|tests
 windows() {
   local arch
   arch=$(tools/arch find windows_preset "$1")
@@ -50,9 +57,10 @@ windows() {
   windows_compiler "$1"
   need wine wine64
   [ "$arch" = "$host" ] || need "wine32:$arch" "wine32-preloader:$arch" qemu-user
+  [ "$2" = tests ] || return 0
   # Its tests make the zip and the installer, and unpack the zip.
+  need googletest unzip
   downloads
-  need unzip
 }
 # Where the processor's folder says runtime=multiarch, the archive's C
 # library, C++ runtime and compiler runtime of that architecture, which its
@@ -66,28 +74,34 @@ runtimes() {
 cross_compiler() {
   local gnu_type
   gnu_type=$(tools/arch fact "$1" gnu_type)
-  need "g++-${gnu_type//_/-}" googletest
+  need "g++-${gnu_type//_/-}"
   runtimes "$1"
 }
 compilers() {
   local name
-  for name in $(tools/arch windows); do windows_compiler "$name"; done
-  for name in $(tools/arch cross); do cross_compiler "$name"; done
+  this_machine
+  for name in $windows_presets; do windows_compiler "$name"; done
+  for name in $arches; do [ "$name" = "$host" ] || cross_compiler "$name"; done
+  need googletest
 }
+# preset PRESET [program|tests]: the program alone, or with its tests (the
+# default).
 preset() {
-  tests
+  local what=${2:-tests}
+  "$what"
   case $1 in
   default | lto) ;;
   clang | asan | fuzz) need clang libclang-rt-dev ;;
   *)
     this_machine
     if [[ $'\n'$windows_presets$'\n' = *$'\n'$1$'\n'* ]]; then
-      windows "$1"
+      windows "$1" "$what"
     elif [ "$1" = "$host" ]; then
       :
     elif [[ $'\n'$arches$'\n' = *$'\n'$1$'\n'* ]]; then
       cross_compiler "$1"
       need qemu-user
+      [ "$what" = program ] || need googletest
     else
       echo "install-deps: no preset $1" >&2
       exit 2
@@ -111,7 +125,8 @@ downloads() {
 }
 zip() {
   local name
-  for name in $(tools/arch windows); do windows_compiler "$name"; done
+  this_machine
+  for name in $windows_presets; do windows_compiler "$name"; done
   downloads
 }
 package() {
@@ -129,20 +144,22 @@ release-check() {
   local name
   need dpkg-dev qemu-user-static unzip gnupg apt-utils reuse
   this_machine
-  for name in $(tools/arch shipped); do
+  for name in $shipped; do
     [ "$name" = "$host" ] || runtimes "$name"
   done
 }
 release() {
   local name
-  for name in $(tools/arch shipped); do package "$name"; done
+  this_machine
+  for name in $shipped; do package "$name"; done
   zip
   release-check
 }
 reproducible() { release; need reprotest diffoscope-minimal; }
 all() {
   local name
-  for name in default clang $(tools/arch windows) $(tools/arch list); do
+  this_machine
+  for name in default clang $windows_presets $arches; do
     preset "$name"
   done
   bench
@@ -161,6 +178,7 @@ for what in "$@"; do
     newest=yes
     ;;
   package:*) package "${what#package:}" ;;
+  program:*) preset "${what#program:}" program ;;
   *) preset "$what" ;;
   esac
 done
@@ -189,27 +207,36 @@ fi
 # A release is built with the archive's newest C library and C++ runtime
 # (tests/release_test.sh fails one without): apt's lists read again, and
 # every runtime package installed upgraded where the archive has a newer one.
-if [ $newest = yes ] && [ "$(id -u)" = 0 ]; then
+uid=$(id -u)
+if [ $newest = yes ] && [ "$uid" = 0 ]; then
   apt-get update -qq
-  mapfile -t installed_runtimes < <(dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Architecture}\n' \
-    'libc6-dev*' 'libstdc++-*-dev*' 'libgcc-*-dev*' 2>/dev/null |
-    awk '$1 == "ii" { print $2 ($3 == "all" ? "" : ":" $3) }')
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --only-upgrade \
-    "${installed_runtimes[@]}" >/dev/null
+  # dpkg-query fails when a pattern matches no package: no such runtime
+  # then.
+  runtimes=$(dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Architecture}\n' \
+    'libc6-dev*' 'libstdc++-*-dev*' 'libgcc-*-dev*' 2>/dev/null) || true
+  runtimes=$(awk '$1 == "ii" { print $2 ($3 == "all" ? "" : ":" $3) }' \
+    <<<"$runtimes")
+  mapfile -t installed_runtimes <<<"$runtimes"
+  [ -z "$runtimes" ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --only-upgrade "${installed_runtimes[@]}" >/dev/null
 fi
 [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
-[ ${#missing[@]} = 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort)
-what="${missing[*]}$([ $build_deps = no ] || echo " and what debian/control builds with")"
-if [ "$(id -u)" != 0 ]; then
+if [ ${#missing[@]} -gt 0 ]; then
+  sorted=$(printf '%s\n' "${missing[@]}" | sort)
+  mapfile -t missing <<<"$sorted"
+fi
+what=${missing[*]}
+[ $build_deps = no ] || what="$what and what debian/control builds with"
+if [ "$uid" != 0 ]; then
   echo "missing: $what; install as root with: sudo $0 ${*:-all}" >&2
   exit 1
 fi
 echo "installing: $what"
 # Packages of another architecture (Wine's other half, a processor's
 # runtimes) need it added.
+foreign=$(dpkg --print-foreign-architectures)
 for package in "${missing[@]}"; do
-  [[ $package != *:* ]] ||
-    dpkg --print-foreign-architectures | grep -qxF "${package#*:}" ||
+  [[ $package != *:* ]] || grep -qxF "${package#*:}" <<<"$foreign" ||
     dpkg --add-architecture "${package#*:}"
 done
 apt-get update -qq
