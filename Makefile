@@ -46,12 +46,12 @@ configure = for input in CMakePresets.json /var/lib/dpkg/status; do \
       touch $(BUILD)/build.ninja); break; }; done
 
 .PHONY: program build run test bench lint fuzz zip package release \
-  release-check reproducible deps clean
+  release-check reproducible deps clean configured
 
-# Only the program: no test framework or benchmark needed (g++'s presets
-# need nothing else; another's its compiler, and Wine or qemu-user to run).
+# Only the program: what the preset's compiler needs, and Wine or
+# qemu-user to run it; no test framework, benchmark or installer tools.
 program:
-	@tools/install-deps.sh $(if $(filter default lto,$(PRESET)),program,$(PRESET))
+	@tools/install-deps.sh program:$(PRESET)
 	@$(configure)
 	@$(call quietly,build.log,cmake --build $(BUILD) --target ostrand)
 
@@ -75,6 +75,12 @@ test: build
 	    -e '^skipped: probe ' \
 	    $(BUILD)/Testing/Temporary/LastTest.log || true; }
 
+# The build folder configured, and its build.ninja made again where a
+# CMakeLists.txt changed since (ninja asks CMake then, as a build would).
+configured:
+	@$(configure)
+	@$(call quietly,configure.log,ninja -C $(BUILD) build.ninja)
+
 bench: DEPS := bench
 bench: build
 	@bench/run.sh
@@ -85,18 +91,18 @@ bench: build
 
 # clang-format, clang-tidy (with clang's static analyzer for the program's
 # own sources) and cppcheck over every tracked source, shellcheck over every
-# tracked shell script, reuse lint for every file's licence and copyright;
-# quiet when clean.
+# tracked shell script (a command whose failing status another hides
+# included), reuse lint for every file's licence and copyright; quiet when
+# clean. The builds whose compile commands it reads are configured only
+# where they are not, or are out of date.
 lint:
 	@tools/install-deps.sh lint
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@git ls-files -z | xargs -0 awk \
 	  'FNR == 1 && /^#!.*[\/ ](ba)?sh( |$$)/ { print FILENAME } { nextfile }' | \
-	  xargs shellcheck -x
-	@for preset in clang $(WINDOWS_PRESETS); do \
-	  cmake --preset $$preset >/dev/null || exit 1; done
-	@for arch in $(CROSS_ARCHES); do \
-	  OSTRAND_ARCH=$$arch cmake --preset cross >/dev/null || exit 1; done
+	  xargs shellcheck -x -o check-extra-masked-returns
+	@for preset in clang $(WINDOWS_PRESETS) $(CROSS_ARCHES); do \
+	  $(MAKE) --no-print-directory PRESET=$$preset configured || exit 1; done
 	@tools/analyse.sh
 	@reuse lint --quiet || reuse lint
 
