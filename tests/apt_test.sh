@@ -46,7 +46,8 @@ export GNUPGHOME=$signer
 newkey() {
   gpg --batch --quiet --passphrase '' "${@:4}" --quick-gen-key \
     "$1 <$1@ostrand.example.org>" ed25519 "${2:-sign}" "${3:-never}" 2>/dev/null
-  gpg --with-colons --list-keys "$1@ostrand.example.org" >"$work/listing"
+  gpg --with-colons --list-keys "$1@ostrand.example.org" >"$work/listing" \
+    2>/dev/null
   awk -F: '$1 == "fpr" { print $10; exit }' "$work/listing"
 }
 # copy FOLDER: a copy of the release in FOLDER, linked from the signed

@@ -11,7 +11,7 @@ source "$root/tools/release-files.sh"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 checked() {
-  echo "$1: $([ $failures = 0 ] && echo checked || echo "$failures failures")"
+  if [ $failures = 0 ]; then echo "$1: checked"; else echo "$1: $failures failures"; fi
   [ $failures = 0 ]
 }
 work=$(mktemp -d)

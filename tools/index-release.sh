@@ -53,27 +53,29 @@ sign() {
 # and the Release file over them.
 suite=dists/$apt_suite
 find . -maxdepth 1 -name '*.deb' -printf '%f\n' >"$work/debs"
-mapfile -t arches < <(sed 's/.*_//; s/\.deb$//' "$work/debs" | LC_ALL=C sort -u)
+listed=$(sed 's/.*_//; s/\.deb$//' "$work/debs" | LC_ALL=C sort -u)
+arches=()
+[ -z "$listed" ] || mapfile -t arches <<<"$listed"
 for arch in "${arches[@]}"; do
   mkdir -p "$new/$suite/$apt_component/binary-$arch"
   apt-ftparchive --arch "$arch" packages . >"$work/Packages"
   sed 's|^Filename: \./|Filename: |' "$work/Packages" >"$work/named"
   apt-sortpkgs "$work/named" >"$new/$suite/$apt_component/binary-$arch/Packages"
 done
-dated=$released validity=()
-if [ -n "$key" ]; then
-  dated=${OSTRAND_SIGNED_AT:-$(date +%s)}
-  valid_until=$(LC_ALL=C date -u -R -d "@$((dated + valid_days * 86400))")
-  validity=(Valid-Until="$valid_until")
-fi
+dated=$released
+[ -z "$key" ] || dated=${OSTRAND_SIGNED_AT:-$(date +%s)}
 date=$(LC_ALL=C date -u -R -d "@$dated")
 fields=()
 for field in Origin=ostrand Label=ostrand Suite="$apt_suite" \
-  Components="$apt_component" Architectures="${arches[*]}" Date="$date" \
-  "${validity[@]}"; do
+  Components="$apt_component" Architectures="${arches[*]}" Date="$date"; do
   fields+=(-o "APT::FTPArchive::Release::$field")
 done
 (cd "$new" && apt-ftparchive "${fields[@]}" release "$suite") >"$work/Release"
+if [ -n "$key" ]; then
+  # After the date: apt-ftparchive counts a validity from its own clock.
+  valid_until=$(LC_ALL=C date -u -R -d "@$((dated + valid_days * 86400))")
+  sed -i "/^Date: /a Valid-Until: $valid_until" "$work/Release"
+fi
 mv "$work/Release" "$new/$suite/Release"
 [ -z "$key" ] || sign "$new/$suite/Release" "$new/$suite/InRelease" --clearsign
 
