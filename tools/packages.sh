@@ -48,8 +48,8 @@ cd "$source"
 logged source.log "source package: ostrand_$version.dsc" \
   dpkg-buildpackage -S -us -uc
 for arch in "$@"; do
-  if [ "$arch" != "$host" ] &&
-    [ "$("$root/tools/arch" fact "$arch" static)" = no ]; then
+  static=$("$root/tools/arch" fact "$arch" static)
+  if [ "$arch" != "$host" ] && [ "$static" = no ]; then
     # dpkg-shlibdeps reads a dynamically linked program's dependencies from
     # the processor's libraries installed as Debian packages of its
     # architecture; the cross compiler's copies are not.
@@ -70,9 +70,13 @@ for arch in "$@"; do
       -a"$arch" -Pcross,nocheck
   fi
   [ $check = yes ] || continue
+  # Quiet: dpkg-architecture warns that the compiler is not a cross one.
+  gnu_type=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null) || {
+    echo "packages: dpkg-architecture knows no $arch" >&2
+    exit 1
+  }
   logged "check-$arch.log" "$arch: checking the packages" \
-    "$root/tests/package_test.sh" "$out" "$arch" \
-    "obj-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
+    "$root/tests/package_test.sh" "$out" "$arch" "obj-$gnu_type"
 done
 [ $check = yes ] || exit 0
 logged check.log "every package: lintian, and autopkgtest as root" \

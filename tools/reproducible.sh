@@ -33,7 +33,10 @@ indexes=("dists/$apt_suite/$apt_component/binary-$host/Packages"
 made+=("${indexes[@]/#/$folder/}")
 
 control=()
-if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
+release_commit=
+[ ! -f "$root/build/release/commit" ] ||
+  release_commit=$(cat "$root/build/release/commit")
+if [ "$release_commit" = "$commit" ]; then
   # reprotest's layout of a build's artefacts: beneath source-root/.
   mkdir -p "$work/control/source-root/$folder"
   for file in "${source_files[@]}" "$(deb "$host")" "$(dbgsym "$host")" \
