@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Debian packages that tools/packages.sh built.
-#   package_test.sh DIR ARCH BUILD_TREE
+#   package_test.sh DIR ARCH BUILD_TREE [--no-dialogue]
 #     the packages of ARCH in DIR: the program package's fields; the
 #     program unpacked from it (under qemu-user when ARCH is not this
-#     machine's) running every dialogue case and reading input files of 2
+#     machine's) running every dialogue case (unless --no-dialogue: the
+#     caller runs them on the same program) and reading input files of 2
 #     and 3 GiB as regular files; its manual page; its protections, those
 #     its processor's folder in arch/ names, read from its headers and from
 #     the objects in BUILD_TREE (the package build's, relative to DIR's
@@ -20,6 +21,7 @@ set -uo pipefail
 source "$(dirname "$0")/checking.sh"
 dir=$(cd "$1" && pwd)
 host=$(dpkg --print-architecture) || fail "dpkg --print-architecture failed"
+host_deb=$(deb "$host")
 
 every_package() {
   local tags
@@ -34,8 +36,7 @@ every_package() {
       "autopkgtest would replace it"
   else
     # The null runner installs the package on this machine.
-    autopkgtest "$dir"/ostrand_*.dsc \
-      "$dir/ostrand_"*"_$host.deb" \
+    autopkgtest "$dir/${source_files[0]}" "$dir/$host_deb" \
       -- null >"$work/autopkgtest.log" 2>&1 ||
       { cat "$work/autopkgtest.log"; fail "autopkgtest"; }
     grep -m1 -E '^dialogue +PASS' "$work/autopkgtest.log"
@@ -78,7 +79,9 @@ one_architecture() {
   if [ -n "$not_run" ] && [ "$arch" != "$host" ]; then
     echo "$arch: not run: $not_run"
   else
-    "$here/cases/run.sh" "${run[@]}" || fail "$arch: dialogue cases"
+    if [ "$dialogue" = yes ]; then
+      "$here/cases/run.sh" "${run[@]}" || fail "$arch: dialogue cases"
+    fi
     large_files "$arch" "${run[@]}"
   fi
   zcat "$work/root/usr/share/man/man1/ostrand.1.gz" | grep -q '^\.TH OSTRAND 1' ||
@@ -157,6 +160,8 @@ if [ $# = 1 ]; then
   every_package
   [ $failures = 0 ]
 else
+  dialogue=yes
+  [ "${4-}" != --no-dialogue ] || dialogue=no
   one_architecture "$2" "$3"
   checked "$2"
 fi

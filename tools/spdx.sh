@@ -19,7 +19,10 @@ source "$root/tools/release-files.sh"
 arch() { "$root/tools/arch" "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-released=$(dpkg-parsechangelog -l "$root/debian/changelog" -STimestamp)
+# The libraries a Windows program links statically: those of MinGW-w64's
+# GCC, and MinGW-w64's own.
+mingw_gcc_libraries="libstdc++.a libgcc.a libgcc_eh.a libssp.a libssp_nonshared.a"
+mingw_libraries="libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a"
 created=$(date -u -d "@$released" +%Y-%m-%dT%H:%M:%SZ)
 supplier="Organization: $(dpkg-parsechangelog -l "$root/debian/changelog" \
   -SMaintainer | sed 's/<\(.*\)>/(\1)/')"
@@ -103,7 +106,7 @@ runtime() {
   gcc-mingw-w64)
     licence="GPL-3.0-or-later WITH GCC-exception-3.1"
     libraries="the C++ runtime, the compiler's runtime and its stack protector
-(libstdc++.a, libgcc.a, libgcc_eh.a, libssp.a, libssp_nonshared.a)"
+(${mingw_gcc_libraries// /, })"
     ;;
   gcc-*)
     licence="GPL-3.0-or-later WITH GCC-exception-3.1"
@@ -112,8 +115,7 @@ libgcc.a, libgcc_eh.a)"
     ;;
   mingw-w64)
     licence="ZPL-2.1 AND MIT AND BSD-3-Clause AND ISC AND LicenseRef-mingw-w64-other"
-    libraries="MinGW-w64's C runtime and threads (libmingw32.a, libmingwex.a,
-libmsvcrt.a, libwinpthread.a)"
+    libraries="MinGW-w64's C runtime and threads (${mingw_libraries// /, })"
     ;;
   *) licence=NOASSERTION libraries="a runtime library" ;;
   esac
@@ -153,8 +155,10 @@ PackageVerificationCode: $verification/"
   sed -n "s/^SPDXID: \(SPDXRef-[0-9a-f]*\)$/Relationship: $source_id CONTAINS \1/p" \
     "$work/source.spdx"
 
-  for deb in ostrand_*.deb; do
-    a=${deb##*_} a=${a%.deb}
+  arches=$(arch list)
+  for a in $arches; do
+    deb=$(deb "$a")
+    [ -f "$deb" ] || continue
     name=$(arch fact "$a" linux_name)
     debug=$(dbgsym "$a")
     archive=$(linux_folder "$a").tar.xz
@@ -176,9 +180,8 @@ PackageVerificationCode: $verification/"
   for preset in $presets; do
     a=$(arch find windows_preset "$preset")
     triplet=$(arch fact "$a" windows_triplet)
-    "$root/debian/built-using" "$triplet-g++-posix" \
-      libstdc++.a libgcc.a libgcc_eh.a libssp.a libssp_nonshared.a \
-      libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a |
+    read -ra libraries <<<"$mingw_gcc_libraries $mingw_libraries"
+    "$root/debian/built-using" "$triplet-g++-posix" "${libraries[@]}" |
       runtime_sources >"$work/windows-$preset"
     folder=$(windows_folder "$preset")
     for file in "$folder".*; do
