@@ -54,10 +54,10 @@ instructions() {
 syscalls() {
   local trace="$work/trace"
   feed "$2" "$3" strace -f -qq -o "$trace" "$1" >/dev/null 2>&1 || true
-  echo "$(grep -cv '^[0-9]* *+++\|exited with' "$trace")" \
-    "$(grep -c 'write(1,' "$trace")" \
-    "$(grep 'write(' "$trace" | grep -vc 'write(1,')" \
-    "$(grep -c 'read(0,' "$trace")"
+  awk '!/^[0-9]* *\+\+\+|exited with/ { calls++ }
+    /write\(/ { if (/write\(1,/) stdout++; else other++ }
+    /read\(0,/ { stdin++ }
+    END { print calls + 0, stdout + 0, other + 0, stdin + 0 }' "$trace"
 }
 
 # The resident set of one run moves by up to a tenth with where the address
@@ -72,7 +72,14 @@ peak() {
   done | sort -n | sed -n 5p
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b == 0 ? 0 : a / b) }'; }
+# row INPUT FIGURE OSTRAND BASELINE [-]: a line of the table, with the
+# ratio of the two figures unless "-" says none.
+row() {
+  awk -v input="$1" -v figure="$2" -v a="$3" -v b="$4" -v none="${5-}" 'BEGIN {
+    ratio = none == "-" ? "" : sprintf("%.2fx", (b == 0 ? 0 : a / b))
+    printf "%-12s %-13s %12s %12s %8s\n", input, figure, a, b, ratio
+  }'
+}
 
 strip -o "$work/ostrand.stripped" "$ostrand"
 strip -o "$work/baseline.stripped" "$work/baseline"
@@ -84,20 +91,20 @@ for run in seven/file seven/pipe long/file long/pipe; do
   input="$work/${run%/*}" kind=${run#*/} name=$run
   i_o=$(instructions "$ostrand" "$input" "$kind")
   i_b=$(instructions "$work/baseline" "$input" "$kind")
-  read -r s_o w_o ow_o r_o <<<"$(syscalls "$ostrand" "$input" "$kind")"
-  read -r s_b w_b ow_b r_b <<<"$(syscalls "$work/baseline" "$input" "$kind")"
+  counts=$(syscalls "$ostrand" "$input" "$kind")
+  read -r s_o w_o ow_o r_o <<<"$counts"
+  counts=$(syscalls "$work/baseline" "$input" "$kind")
+  read -r s_b w_b ow_b r_b <<<"$counts"
   m_o=$(peak "$ostrand" "$input" "$kind")
   m_b=$(peak "$work/baseline" "$input" "$kind")
-  printf '%-12s %-13s %12s %12s %8s\n' \
-    "$name" instructions "$i_o" "$i_b" "$(ratio "$i_o" "$i_b")" \
-    "" syscalls "$s_o" "$s_b" "$(ratio "$s_o" "$s_b")" \
-    "" "stdout writes" "$w_o" "$w_b" "$(ratio "$w_o" "$w_b")" \
-    "" "other writes" "$ow_o" "$ow_b" "" \
-    "" "stdin reads" "$r_o" "$r_b" "$(ratio "$r_o" "$r_b")" \
-    "" "peak KiB" "$m_o" "$m_b" "$(ratio "$m_o" "$m_b")"
+  row "$name" instructions "$i_o" "$i_b"
+  row "" syscalls "$s_o" "$s_b"
+  row "" "stdout writes" "$w_o" "$w_b"
+  row "" "other writes" "$ow_o" "$ow_b" -
+  row "" "stdin reads" "$r_o" "$r_b"
+  row "" "peak KiB" "$m_o" "$m_b"
 done
-printf '%-12s %-13s %12s %12s %8s\n' "" "stripped size" "$size_o" "$size_b" \
-  "$(ratio "$size_o" "$size_b")"
+row "" "stripped size" "$size_o" "$size_b"
 
 # Per character before an entry: seven entries, each after N blanks, N
 # leading zeros or N empty lines, against the plain seven entries. The
@@ -124,26 +131,27 @@ i_base=$(instructions "$work/baseline" "$work/seven" file)
 echo
 printf '%-34s %12s %12s %12s\n' "instructions per character before" ostrand \
   "C baseline" ""
+declare -A per_o=() # ostrand's figure for each kind, for the goals
 for kind in blanks zeros lines; do
-  printf '%-34s %12s %12s\n' "  $kind" \
-    "$(per_char "$(instructions "$ostrand" "$work/$kind" file)" "$i_seven")" \
-    "$(per_char "$(instructions "$work/baseline" "$work/$kind" file)" "$i_base")"
+  i_o=$(instructions "$ostrand" "$work/$kind" file)
+  i_b=$(instructions "$work/baseline" "$work/$kind" file)
+  per_o[$kind]=$(per_char "$i_o" "$i_seven")
+  p_b=$(per_char "$i_b" "$i_base")
+  printf '%-34s %12s %12s\n' "  $kind" "${per_o[$kind]}" "$p_b"
 done
-p_blank=$(per_char "$(instructions "$ostrand" "$work/blanks" file)" "$i_seven")
-p_zero=$(per_char "$(instructions "$ostrand" "$work/zeros" file)" "$i_seven")
-p_line=$(per_char "$(instructions "$ostrand" "$work/lines" file)" "$i_seven")
 
 goal() {  # goal NAME FIGURE LIMIT
   local verdict=met
   awk -v f="$2" -v l="$3" 'BEGIN { exit !(f <= l) }' || verdict=MISSED
   printf '%-44s %12s  at most %-10s %s\n' "$1" "$2" "$3" "$verdict"
 }
+to_floor=$(awk -v a="$i_seven" -v b="$i_floor" 'BEGIN { printf "%.3f", a / b }')
+m_seven=$(peak "$ostrand" "$work/seven" file)
 echo
 echo "goals"
-goal "seven entries, ostrand / floor ($i_floor)" \
-  "$(awk -v a="$i_seven" -v b="$i_floor" 'BEGIN { printf "%.3f", a / b }')" 1.45
-goal "instructions per blank before an entry" "$p_blank" 12
-goal "instructions per leading zero" "$p_zero" 20
-goal "instructions per empty line before an entry" "$p_line" 12
-goal "peak KiB, seven entries" "$(peak "$ostrand" "$work/seven" file)" 620
+goal "seven entries, ostrand / floor ($i_floor)" "$to_floor" 1.45
+goal "instructions per blank before an entry" "${per_o[blanks]}" 12
+goal "instructions per leading zero" "${per_o[zeros]}" 20
+goal "instructions per empty line before an entry" "${per_o[lines]}" 12
+goal "peak KiB, seven entries" "$m_seven" 620
 goal "stripped size, bytes" "$size_o" 720000

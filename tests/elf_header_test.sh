@@ -19,15 +19,17 @@ expect() {  # expect WHAT FOUND WANTED
     failures=$((failures + 1))
   fi
 }
-expect class "$(field "$program" Class)" "ELF$((pointer_bytes * 8))"
+class=$(field "$program" Class)
+expect class "$class" "ELF$((pointer_bytes * 8))"
 case $byte_order in
 BIG_ENDIAN) order="2's complement, big endian" ;;
 *) order="2's complement, little endian" ;;
 esac
-expect "byte order" "$(field "$program" Data)" "$order"
+data=$(field "$program" Data)
+expect "byte order" "$data" "$order"
 machine=$(field "$program" Machine)
 for object in "$@"; do
-  expect "machine of $(basename "$object")" "$(field "$object" Machine)" \
-    "$machine"
+  object_machine=$(field "$object" Machine)
+  expect "machine of $(basename "$object")" "$object_machine" "$machine"
 done
 [ $failures = 0 ]

@@ -24,14 +24,21 @@
 set -uo pipefail
 kind=$1 program=$2 objdump=$3 arch=$4
 shift 4
-fact() { "$(dirname "$0")/../tools/arch" fact "$arch" "$1"; }
-static_pie=$(fact static_pie) relr=$(fact relr)
-note=$(fact control_flow_note) characteristics=$(fact windows_characteristics)
-stack_protector=yes
-[ -n "$(fact stack_protector)" ] || stack_protector=no
-objects=("$@")
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+# The processor's facts; tools/arch says why where it cannot read one.
+fact() { "$(dirname "$0")/../tools/arch" fact "$arch" "$1"; }
+static_pie=$(fact static_pie) || fail "tools/arch fact $arch static_pie failed"
+relr=$(fact relr) || fail "tools/arch fact $arch relr failed"
+note=$(fact control_flow_note) ||
+  fail "tools/arch fact $arch control_flow_note failed"
+characteristics=$(fact windows_characteristics) ||
+  fail "tools/arch fact $arch windows_characteristics failed"
+protector=$(fact stack_protector) ||
+  fail "tools/arch fact $arch stack_protector failed"
+stack_protector=yes
+[ -n "$protector" ] || stack_protector=no
+objects=("$@")
 has() {  # has TEXT PATTERN: whether TEXT holds a line matching PATTERN
   grep -qE -- "$2" <<<"$1"
 }
@@ -70,6 +77,7 @@ fi
 if [ -z "$guarded" ]; then
   fail "nothing of ostrand calls __stack_chk_fail"
 elif [ "$guarded" != stripped ] && [ "$guarded" != none ]; then
+  # shellcheck disable=SC2312 # a count in a message; the check is made
   echo "the stack protector guards $(wc -l <<<"$guarded") $what"
 fi
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Debian packages that tools/packages.sh built.
-#   package_test.sh DIR ARCH BUILD_TREE
+#   package_test.sh DIR ARCH BUILD_TREE [--no-dialogue]
 #     the packages of ARCH in DIR: the program package's fields; the
 #     program unpacked from it (under qemu-user when ARCH is not this
-#     machine's) running every dialogue case and reading input files of 2
+#     machine's) running every dialogue case (unless --no-dialogue: the
+#     caller runs them on the same program) and reading input files of 2
 #     and 3 GiB as regular files; its manual page; its protections, those
 #     its processor's folder in arch/ names, read from its headers and from
 #     the objects in BUILD_TREE (the package build's, relative to DIR's
@@ -19,6 +20,8 @@ set -uo pipefail
 # shellcheck source=tests/checking.sh
 source "$(dirname "$0")/checking.sh"
 dir=$(cd "$1" && pwd)
+host=$(dpkg --print-architecture) || fail "dpkg --print-architecture failed"
+host_deb=$(deb "$host")
 
 every_package() {
   local tags
@@ -26,15 +29,14 @@ every_package() {
     grep -v 'running with root privileges')
   grep -q '^[A-Z]: ' <<<"$tags" && fail "lintian: $tags"
   echo "lintian -I --pedantic: nothing"
-  if [ "$(id -u)" != 0 ]; then
+  if [ "$EUID" != 0 ]; then
     echo "autopkgtest skipped: its null runner installs the package, as root"
   elif dpkg-query -W -f='${Status}' ostrand 2>/dev/null | grep -q installed; then
     echo "autopkgtest skipped: ostrand is installed on this machine, and" \
       "autopkgtest would replace it"
   else
     # The null runner installs the package on this machine.
-    autopkgtest "$dir"/ostrand_*.dsc \
-      "$dir/ostrand_"*"_$(dpkg --print-architecture).deb" \
+    autopkgtest "$dir/${source_files[0]}" "$dir/$host_deb" \
       -- null >"$work/autopkgtest.log" 2>&1 ||
       { cat "$work/autopkgtest.log"; fail "autopkgtest"; }
     grep -m1 -E '^dialogue +PASS' "$work/autopkgtest.log"
@@ -50,7 +52,8 @@ one_architecture() {
   [ -f "$deb" ] || { fail "no $deb"; return; }
   [ -f "$debug" ] || fail "no debug symbol package for $arch"
   info=$(dpkg-deb --info "$deb")
-  static=$(tools_arch fact "$arch" static)
+  static=$(tools_arch fact "$arch" static) ||
+    fail "tools/arch fact $arch static failed"
   for field in "Package: ostrand" "Architecture: $arch" "Section: utils" \
     "Priority: optional" "Maintainer: " "Description: " \
     "$([ "$static" = no ] || echo "Built-Using: ")"; do
@@ -65,7 +68,7 @@ one_architecture() {
   program=$work/root/usr/bin/ostrand
   # Under qemu-user where the processor is not this machine's, with the
   # processor's C library where the program is linked dynamically.
-  if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  if [ "$arch" != "$host" ]; then
     run=("$(tools_arch fact "$arch" qemu)")
     [ "$static" = yes ] ||
       run+=(-L "/usr/$(tools_arch fact "$arch" gnu_type)")
@@ -73,10 +76,12 @@ one_architecture() {
   run+=("$program")
 
   not_run=$(tools_arch fact "$arch" not_run)
-  if [ -n "$not_run" ] && [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  if [ -n "$not_run" ] && [ "$arch" != "$host" ]; then
     echo "$arch: not run: $not_run"
   else
-    "$here/cases/run.sh" "${run[@]}" || fail "$arch: dialogue cases"
+    if [ "$dialogue" = yes ]; then
+      "$here/cases/run.sh" "${run[@]}" || fail "$arch: dialogue cases"
+    fi
     large_files "$arch" "${run[@]}"
   fi
   zcat "$work/root/usr/share/man/man1/ostrand.1.gz" | grep -q '^\.TH OSTRAND 1' ||
@@ -84,9 +89,15 @@ one_architecture() {
   grep -q "Permission is hereby granted" \
     "$work/root/usr/share/doc/ostrand/copyright" || fail "$arch: no licence"
 
-  protections "$arch" "$program" "$dir/ostrand-$version/$tree"
+  if [ "$static" = no ]; then
+    echo "$arch: linked dynamically; its protections are proven by make" \
+      "test PRESET=$arch's build"
+  else
+    protections "$arch" "$program" "$dir/ostrand-$version/$tree"
+  fi
   # Every compile and link command of the package build carries the
   # flags dpkg-buildflags gives it: blhc reads the build's log.
+  # shellcheck disable=SC2312 # cat only shows blhc's findings
   blhc --arch="$arch" "$dir/build-$arch.log" >"$work/blhc" 2>&1 ||
     fail "$arch: blhc: $(cat "$work/blhc")"
   symbols "$arch" "$program" "$work/root" "$dir/ostrand-$version"
@@ -103,31 +114,31 @@ large_files() {
   for size in 2G 3G; do
     truncate -s "$size" "$work/large"
     if ! "$@" <"$work/large" >"$work/large.out" 2>&1 ||
-      [ "$(tail -n 1 "$work/large.out")" != \
-        "This program has ended successfully." ]; then
+      ! tail -n 1 "$work/large.out" |
+      grep -qxF "This program has ended successfully."; then
+      # shellcheck disable=SC2312 # tail only shows the failure
       fail "$arch: an input file of $size: $(tail -n 2 "$work/large.out")"
     fi
   done
   rm -f "$work/large"
 }
 
-# protections ARCH PROGRAM TREE: what the processor's folder says the
-# program has, from its headers and from its objects and compile commands in
-# TREE.
+# protections ARCH PROGRAM TREE: what the processor's folder says a
+# statically linked program has, from its headers and from its objects and
+# compile commands in TREE.
 protections() {
   local arch=$1 program=$2 tree=$3 objdump=objdump objects=()
-  if [ "$(tools_arch fact "$arch" static)" = no ]; then
-    echo "$arch: linked dynamically; its protections are proven by make" \
-      "test PRESET=$arch's build"
-    return
-  fi
-  [ "$arch" = "$(dpkg --print-architecture)" ] ||
+  [ "$arch" = "$host" ] ||
     objdump=$(tools_arch fact "$arch" gnu_type)-objdump
-  mapfile -t objects < <(find "$tree" -name '*.o' -path '*/CMakeFiles/*' \
+  if ! find "$tree" -name '*.o' -path '*/CMakeFiles/*' \
     \( -path '*/ostrand.dir/*' -o -path '*/frame.dir/*' \
     -o -path '*/dialogue.dir/*' -o -path '*/textio.dir/*' \
-    -o -path '*/core.dir/*' \) | sort)
-  [ ${#objects[@]} -gt 0 ] || fail "$arch: no objects in $tree"
+    -o -path '*/core.dir/*' \) | sort >"$work/objects"; then
+    fail "$arch: the objects in $tree could not be listed"
+  elif [ ! -s "$work/objects" ]; then
+    fail "$arch: no objects in $tree"
+  fi
+  mapfile -t objects <"$work/objects"
   "$here/hardening_test.sh" ELF "$program" "$objdump" "$arch" \
     "${objects[@]}" || fail "$arch: protections"
 }
@@ -149,6 +160,8 @@ if [ $# = 1 ]; then
   every_package
   [ $failures = 0 ]
 else
+  dialogue=yes
+  [ "${4-}" != --no-dialogue ] || dialogue=no
   one_architecture "$2" "$3"
   checked "$2"
 fi

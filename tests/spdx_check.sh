@@ -10,7 +10,8 @@
 # every Debian package. Status 0 when it finds nothing.
 #   spdx_check.sh FILE
 set -euo pipefail
-resources=$(dirname "$(dpkg -L reuse | grep -m1 '/resources/licenses.json$')")
+licences=$(dpkg -L reuse | grep '/resources/licenses\.json$')
+resources=${licences%/*}
 {
   grep -ho '"licenseId": *"[^"]*"' "$resources/licenses.json" |
     sed 's/.*"\([^"]*\)"$/licence \1/'

@@ -63,17 +63,20 @@ gcc_commands=(--extra-arg=-Wno-unknown-warning-option
   --extra-arg=-ftrivial-auto-var-init=uninitialized)
 
 status=0
-git ls-files '*.cc' | grep -Fxf <(compiled build/clang) |
+compiled build/clang >"$work/clang.compiled"
+compiled build/windows >"$work/windows.compiled"
+git ls-files '*.cc' | grep -Fxf "$work/clang.compiled" |
   grep -v '_windows\.cc$' >"$work/host.list"
-triplet=$(tools/arch fact "$(tools/arch find windows_preset windows)" windows_triplet)
+windows=$(tools/arch find windows_preset windows)
+triplet=$(tools/arch fact "$windows" windows_triplet)
 cxx=$(find /usr/lib/gcc/"$triplet"/*-posix/include -maxdepth 1 -name c++ |
   sort | head -n 1)
 # The Windows pass: what only Windows compiles, and what includes the
 # platform header.
 {
-  git ls-files '*.cc' | grep -vxFf <(compiled build/clang)
+  git ls-files '*.cc' | grep -vxFf "$work/clang.compiled"
   git grep -l '#include "platform_io.h"' -- '*.cc'
-} | grep -Fxf <(compiled build/windows) | sort -u >"$work/windows.list"
+} | grep -Fxf "$work/windows.compiled" | sort -u >"$work/windows.list"
 
 tidy build/clang <"$work/host.list" || status=1
 tidy build/windows "${gcc_commands[@]}" --extra-arg=-isystem"$cxx" \
@@ -87,7 +90,8 @@ for build in build/*/; do
   build=${build%/}
   case $build in build/clang | build/windows* | build/default) continue ;; esac
   [ -f "$build/compile_commands.json" ] || continue
-  git ls-files '*.cc' | grep -Fxf <(compiled "$build") |
+  compiled "$build" >"$work/compiled"
+  git ls-files '*.cc' | grep -Fxf "$work/compiled" |
     grep -vxFf "$work/analysed" >"$work/cross.list" || continue
   # A processor clang has no target for (hppa, alpha, sh4): its files,
   # which hold no assembly, are read as this machine's.
@@ -102,14 +106,17 @@ for build in build/*/; do
   sort -u "$work/analysed" "$work/cross.list" -o "$work/analysed"
 done
 
-# What the passes did not see.
-for source in $(git ls-files '*.cc' | grep -vxFf "$work/analysed"); do
+# What the passes did not see (grep's status 1: every source seen).
+git ls-files '*.cc' >"$work/sources"
+unseen=$(grep -vxFf "$work/analysed" "$work/sources") || [ $? = 1 ]
+for source in $unseen; do
   echo "$source: in no clang-tidy pass"
   status=1
 done
 cat "$work"/tmp.* | sed -n "s#^\.\+ $root/##p" | sort -u >"$work/read"
 filter=$(sed -n "s/^HeaderFilterRegex: '\(.*\)'\$/\1/p" .clang-tidy)
-for header in $(git ls-files '*.h'); do
+headers=$(git ls-files '*.h')
+for header in $headers; do
   if ! grep -qxF "$header" "$work/read"; then
     echo "$header: read by no clang-tidy pass"
     status=1
@@ -127,8 +134,11 @@ for build in build/clang build/windows build/windows32 build/*/; do
   [ -f "$build/compile_commands.json" ] || continue
   platform=posix
   grep -q 'mingw32' "$build/compile_commands.json" && platform=windows
-  mapfile -t files < <(compiled "$build" | sort -u | grep -xFf "$work/product" |
-    grep -vxFf "$work/$platform.done")
+  compiled "$build" >"$work/compiled"
+  # (grep's status 1: none left.)
+  grep -xFf "$work/product" "$work/compiled" |
+    grep -vxFf "$work/$platform.done" | sort -u >"$work/files" || [ $? = 1 ]
+  mapfile -t files <"$work/files"
   [ ${#files[@]} -gt 0 ] || continue
   printf '%s\n' "${files[@]}" >>"$work/$platform.done"
   cppcheck --project="$build/compile_commands.json" \

@@ -5,15 +5,19 @@
 # working tree in build/packages/ostrand-VERSION, and checks each
 # (tests/package_test.sh), then all of them (lintian, autopkgtest). Says
 # what it does; each step's log is in build/packages, shown when it fails.
-#   packages.sh [--no-check] ARCH...     each ARCH a folder of arch/
+#   packages.sh [--no-check | --no-dialogue] ARCH...   each ARCH a folder
+#                                                      of arch/
+#     --no-check      the packages unchecked
+#     --no-dialogue   checked, but for the dialogue cases, which the caller
+#                     runs on the same programs (the release's check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-check=yes
-if [ "${1-}" = --no-check ]; then
-  check=no
-  shift
-fi
+check=yes dialogue=()
+case ${1-} in
+--no-check) check=no && shift ;;
+--no-dialogue) dialogue=(--no-dialogue) && shift ;;
+esac
 out=$root/build/packages
 version=$(dpkg-parsechangelog -SVersion)
 source="$out/ostrand-$version"
@@ -48,8 +52,8 @@ cd "$source"
 logged source.log "source package: ostrand_$version.dsc" \
   dpkg-buildpackage -S -us -uc
 for arch in "$@"; do
-  if [ "$arch" != "$host" ] &&
-    [ "$("$root/tools/arch" fact "$arch" static)" = no ]; then
+  static=$("$root/tools/arch" fact "$arch" static)
+  if [ "$arch" != "$host" ] && [ "$static" = no ]; then
     # dpkg-shlibdeps reads a dynamically linked program's dependencies from
     # the processor's libraries installed as Debian packages of its
     # architecture; the cross compiler's copies are not.
@@ -70,9 +74,13 @@ for arch in "$@"; do
       -a"$arch" -Pcross,nocheck
   fi
   [ $check = yes ] || continue
+  # Quiet: dpkg-architecture warns that the compiler is not a cross one.
+  gnu_type=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null) || {
+    echo "packages: dpkg-architecture knows no $arch" >&2
+    exit 1
+  }
   logged "check-$arch.log" "$arch: checking the packages" \
-    "$root/tests/package_test.sh" "$out" "$arch" \
-    "obj-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
+    "$root/tests/package_test.sh" "$out" "$arch" "obj-$gnu_type" "${dialogue[@]}"
 done
 [ $check = yes ] || exit 0
 logged check.log "every package: lintian, and autopkgtest as root" \

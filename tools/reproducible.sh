@@ -20,26 +20,39 @@ host=$(dpkg --print-architecture)
 other=$("$root/tools/arch" shipped | grep -vxF "$host" | head -n 1)
 echo "varied: the source package, the Windows zips, and the packages and" \
   "archives of $host and $other"
-# What the varied build makes: every file of the release but those that
-# list the whole of it (SHA256SUMS, the bill of materials, the notes).
+# What the varied build makes, by name: every file of the release but
+# those that list the whole of it (SHA256SUMS, the bill of materials, the
+# notes).
+files=("${source_files[@]}")
+for arch in "$host" "$other"; do
+  deb_file=$(deb "$arch")
+  dbgsym_file=$(dbgsym "$arch")
+  archive=$(linux_folder "$arch").tar.xz
+  files+=("$deb_file" "$dbgsym_file" "$archive")
+done
+presets=$("$root/tools/arch" windows)
+for preset in $presets; do
+  zip=$(windows_folder "$preset").zip
+  msi=$(windows_installer "$preset")
+  files+=("$zip" "$msi")
+done
 folder=${release_folder#"$root"/}
-made=("$folder/ostrand_*" "$folder/ostrand-dbgsym_*"
-  "$folder/ostrand-*-linux-*" "$folder/ostrand-*-windows-*")
 # Of the apt repository, the two processors' Packages files: its Release
 # lists every processor's, and a signature differs at every signing (it
 # records its time), so the varied build is unsigned.
 indexes=("dists/$apt_suite/$apt_component/binary-$host/Packages"
   "dists/$apt_suite/$apt_component/binary-$other/Packages")
-made+=("${indexes[@]/#/$folder/}")
+made=("${files[@]/#/$folder/}" "${indexes[@]/#/$folder/}")
 
 control=()
-if [ "$(cat "$root/build/release/commit" 2>/dev/null)" = "$commit" ]; then
+release_commit=
+[ ! -f "$root/build/release/commit" ] ||
+  release_commit=$(cat "$root/build/release/commit")
+if [ "$release_commit" = "$commit" ]; then
   # reprotest's layout of a build's artefacts: beneath source-root/.
   mkdir -p "$work/control/source-root/$folder"
-  for file in "${source_files[@]}" "$(deb "$host")" "$(dbgsym "$host")" \
-    "$(deb "$other")" "$(dbgsym "$other")" "$(linux_folder "$host").tar.xz" \
-    "$(linux_folder "$other").tar.xz" "$release_folder"/ostrand-*-windows-*; do
-    cp -a "$release_folder/${file##*/}" "$work/control/source-root/$folder/"
+  for file in "${files[@]}"; do
+    cp -a "$release_folder/$file" "$work/control/source-root/$folder/"
   done
   (cd "$release_folder" && cp -a --parents "${indexes[@]}" "$work/control/source-root/$folder/")
   control=(--control-build "$work/control")

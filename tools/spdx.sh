@@ -19,7 +19,11 @@ source "$root/tools/release-files.sh"
 arch() { "$root/tools/arch" "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-released=$(dpkg-parsechangelog -l "$root/debian/changelog" -STimestamp)
+# The libraries a Windows program links statically: those of MinGW-w64's
+# GCC, and MinGW-w64's own.
+mingw_gcc_libraries="libstdc++.a libgcc.a libgcc_eh.a libssp.a libssp_nonshared.a"
+mingw_libraries="libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a"
+created=$(date -u -d "@$released" +%Y-%m-%dT%H:%M:%SZ)
 supplier="Organization: $(dpkg-parsechangelog -l "$root/debian/changelog" \
   -SMaintainer | sed 's/<\(.*\)>/(\1)/')"
 
@@ -32,12 +36,16 @@ reuse --root "$work/ostrand-$version" spdx >"$work/source.spdx" \
 # a source package), the version percent-encoded; Debian's unless VENDOR
 # names another.
 purl() {
-  echo "ExternalRef: PACKAGE-MANAGER purl pkg:deb/${4:-debian}/$1@$(sed \
-    's/%/%25/g; s/+/%2B/g; s/:/%3A/g' <<<"$2")?arch=$3"
+  local encoded=${2//\%/%25}
+  encoded=${encoded//+/%2B} encoded=${encoded//:/%3A}
+  echo "ExternalRef: PACKAGE-MANAGER purl" \
+    "pkg:deb/${4:-debian}/$1@$encoded?arch=$3"
 }
 # package ID NAME VERSION SUPPLIER LOCATION FILE LICENCE COMMENT: a package,
 # of a file of the release where FILE is not empty.
 package() {
+  local checksum=''
+  [ -z "$6" ] || checksum=$(sha256sum "$6")
   cat <<EOF
 
 PackageName: $2
@@ -47,7 +55,7 @@ ${6:+PackageFileName: $6
 }PackageSupplier: $4
 PackageDownloadLocation: $5
 FilesAnalyzed: false
-${6:+PackageChecksum: SHA256: $(sha256sum "$6" | cut -d' ' -f1)
+${6:+PackageChecksum: SHA256: ${checksum%% *}
 }PackageLicenseConcluded: NOASSERTION
 PackageLicenseDeclared: $7
 PackageCopyrightText: NOASSERTION
@@ -57,9 +65,12 @@ EOF
 # artefact FILE COMMENT [LICENCE]: a file of the release, which the release
 # contains.
 artefact() {
-  package "$(spdx_id "$1")" "$(sed 's/_.*//; s/-[0-9].*//' <<<"$1")" "$version" \
-    "$supplier" "$download/$1" "$1" "${3:-MIT}" "$2"
-  echo "Relationship: SPDXRef-release CONTAINS $(spdx_id "$1")"
+  local id name=${1%%_*}
+  id=$(spdx_id "$1")
+  name=${name%%-[0-9]*} # the file's name up to its version
+  package "$id" "$name" "$version" "$supplier" "$download/$1" "$1" \
+    "${3:-MIT}" "$2"
+  echo "Relationship: SPDXRef-release CONTAINS $id"
 }
 
 # The runtime packages: Debian's source package of each library linked in,
@@ -71,7 +82,7 @@ artefact() {
 declare -A listed=()
 # runtime ARTEFACT ARCH SOURCE VERSION
 runtime() {
-  local name=$3 version=$4 carrier='' licence libraries rid
+  local name=$3 version=$4 carrier='' versions licence libraries rid id
   case $3 in
   cross-toolchain-base*) name=glibc carrier=libc6-dev-$2-cross ;;
   gcc-*-cross*)
@@ -81,8 +92,8 @@ runtime() {
   esac
   if [ -n "$carrier" ]; then
     # The carrier installed now must be the one the program was built with.
-    read -r carried built < <(dpkg-query -Wf '${Version} ${source:Version}\n' \
-      "$carrier")
+    versions=$(dpkg-query -Wf '${Version} ${source:Version}\n' "$carrier")
+    read -r carried built <<<"$versions"
     [ "$built" = "$4" ] || {
       echo "spdx: $carrier comes from $3 $built now, the program was built" \
         "with $3 $4: rebuild the release" >&2
@@ -95,7 +106,7 @@ runtime() {
   gcc-mingw-w64)
     licence="GPL-3.0-or-later WITH GCC-exception-3.1"
     libraries="the C++ runtime, the compiler's runtime and its stack protector
-(libstdc++.a, libgcc.a, libgcc_eh.a, libssp.a, libssp_nonshared.a)"
+(${mingw_gcc_libraries// /, })"
     ;;
   gcc-*)
     licence="GPL-3.0-or-later WITH GCC-exception-3.1"
@@ -104,8 +115,7 @@ libgcc.a, libgcc_eh.a)"
     ;;
   mingw-w64)
     licence="ZPL-2.1 AND MIT AND BSD-3-Clause AND ISC AND LicenseRef-mingw-w64-other"
-    libraries="MinGW-w64's C runtime and threads (libmingw32.a, libmingwex.a,
-libmsvcrt.a, libwinpthread.a)"
+    libraries="MinGW-w64's C runtime and threads (${mingw_libraries// /, })"
     ;;
   *) licence=NOASSERTION libraries="a runtime library" ;;
   esac
@@ -119,12 +129,13 @@ in its package $carrier $carried}"
     purl "$name" "$version" source
     [ -z "$carrier" ] || purl "$carrier" "$carried" all
   fi >>"$work/runtimes"
-  echo "Relationship: $(spdx_id "$1") CONTAINS $rid"
+  id=$(spdx_id "$1")
+  echo "Relationship: $id CONTAINS $rid"
 }
 
 {
   sed "s/^SPDXVersion: .*/SPDXVersion: SPDX-2.3/
-       s/^Created: .*/Created: $(date -u -d "@$released" +%Y-%m-%dT%H:%M:%SZ)/
+       s/^Created: .*/Created: $created/
        s|^DocumentNamespace: .*|DocumentNamespace: $download/$spdx|
        s/^DocumentName: .*/DocumentName: ostrand-$version/
        /^Creator: Person: /d
@@ -135,41 +146,51 @@ in its package $carrier $carried}"
     "the release: every file of ostrand-$version"
 
   source_id=$(spdx_id "${source_files[1]}")
+  verification=$(sed -n 's/^FileChecksum: SHA1: //p' "$work/source.spdx" |
+    LC_ALL=C sort | tr -d '\n' | sha1sum | cut -d' ' -f1)
   artefact "${source_files[0]}" "the source package's description"
   artefact "${source_files[1]}" "the source package's files: those above" |
-    sed "s/^FilesAnalyzed: false/FilesAnalyzed: true\nPackageVerificationCode: $(
-      sed -n 's/^FileChecksum: SHA1: //p' "$work/source.spdx" | LC_ALL=C sort |
-        tr -d '\n' | sha1sum | cut -d' ' -f1)/"
+    sed "s/^FilesAnalyzed: false/FilesAnalyzed: true\\
+PackageVerificationCode: $verification/"
   sed -n "s/^SPDXID: \(SPDXRef-[0-9a-f]*\)$/Relationship: $source_id CONTAINS \1/p" \
     "$work/source.spdx"
 
-  for deb in ostrand_*.deb; do
-    a=${deb##*_} a=${a%.deb}
+  arches=$(arch list)
+  for a in $arches; do
+    deb=$(deb "$a")
+    [ -f "$deb" ] || continue
     name=$(arch fact "$a" linux_name)
-    for file in "$deb" "$(dbgsym "$a")" "$(linux_folder "$a").tar.xz"; do
+    debug=$(dbgsym "$a")
+    archive=$(linux_folder "$a").tar.xz
+    dpkg-deb -f "$deb" Built-Using | runtime_sources >"$work/linux-$a"
+    for file in "$deb" "$debug" "$archive"; do
       [ -f "$file" ] || continue
       what="the program for $a ($name), linked statically"
       [[ $file != *-dbgsym_* ]] || what="the debug symbols of the $a program"
       artefact "$file" "$what"
       [[ $file != *.deb ]] || purl "${file%%_*}" "$version" "$a" ostrand
-      echo "Relationship: $(spdx_id "$file") GENERATED_FROM $source_id"
+      id=$(spdx_id "$file")
+      echo "Relationship: $id GENERATED_FROM $source_id"
       [[ $file = *-dbgsym_* ]] || while read -r source source_version; do
         runtime "$file" "$a" "$source" "$source_version"
-      done < <(dpkg-deb -f "$deb" Built-Using | runtime_sources)
+      done <"$work/linux-$a"
     done
   done
-  for preset in $(arch windows); do
+  presets=$(arch windows)
+  for preset in $presets; do
     a=$(arch find windows_preset "$preset")
-    "$root/debian/built-using" "$(arch fact "$a" windows_triplet)-g++-posix" \
-      libstdc++.a libgcc.a libgcc_eh.a libssp.a libssp_nonshared.a \
-      libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a |
+    triplet=$(arch fact "$a" windows_triplet)
+    read -ra libraries <<<"$mingw_gcc_libraries $mingw_libraries"
+    "$root/debian/built-using" "$triplet-g++-posix" "${libraries[@]}" |
       runtime_sources >"$work/windows-$preset"
-    for file in "$(windows_folder "$preset")".*; do
+    folder=$(windows_folder "$preset")
+    for file in "$folder".*; do
       what="the program for Windows on $(arch fact "$a" windows_name),
 linked statically"
       [[ $file != *.msi ]] || what="the installer of $what"
       artefact "$file" "$what"
-      echo "Relationship: $(spdx_id "$file") GENERATED_FROM $source_id"
+      id=$(spdx_id "$file")
+      echo "Relationship: $id GENERATED_FROM $source_id"
       while read -r source source_version; do
         runtime "$file" "$preset" "$source" "$source_version"
       done <"$work/windows-$preset"

@@ -69,13 +69,14 @@ done
 
 # ends_as_a_case: whether the run in $work ended as some case ends.
 ends_as_a_case() {
-  local report
+  local report last
   head -n 4 "$work/out" | cmp -s - "$work/banner" || return 1
   if [ "$status" = 0 ]; then
     [ ! -s "$work/err" ] && tail -n 1 "$work/out" | cmp -s - "$work/closing"
     return
   fi
-  [ "$status" = 1 ] && [ -z "$(tail -c 1 "$work/out")" ] || return 1
+  [ "$status" = 1 ] || return 1
+  last=$(tail -c 1 "$work/out") && [ -z "$last" ] || return 1
   for report in "$here"/*.err "$here/$platform"/*.err; do
     [ -s "$report" ] && [ ! -f "${report%.err}.env" ] &&
       expected "$report" | cmp -s - "$work/err" && return 0
@@ -86,12 +87,15 @@ ends_as_a_case() {
 if [ "$every" != 0 ]; then
   expected "$here/complete.out" | head -n 4 >"$work/banner"
   expected "$here/complete.out" | tail -n 1 >"$work/closing"
-  mapfile -t saved < <(find "$here/../../fuzz/corpus/dialogue" -type f |
-    sort | awk -v every="$every" '(NR - 1) % every == 0')
-  if [ ${#saved[@]} = 0 ]; then
+  if ! find "$here/../../fuzz/corpus/dialogue" -type f | sort |
+    awk -v every="$every" '(NR - 1) % every == 0' >"$work/saved"; then
+    echo "FAILED: the saved fuzz inputs could not be listed"
+    failures=$((failures + 1))
+  elif [ ! -s "$work/saved" ]; then
     echo "FAILED: no saved fuzz inputs"
     failures=$((failures + 1))
   fi
+  mapfile -t saved <"$work/saved"
   for input in "${saved[@]}"; do
     launch "$input" file "$@"
     if ends_as_a_case; then
