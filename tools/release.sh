@@ -27,7 +27,9 @@ cd "$root"
 # shellcheck source=tools/release-files.sh
 source tools/release-files.sh
 arch() { "$root/tools/arch" "$@"; }
-check=()
+# The packages checked but for the dialogue cases, which the release's own
+# check runs on the same programs (tests/release_test.sh).
+check=(--no-dialogue)
 if [ "${1-}" = --no-check ]; then
   check=(--no-check)
   shift
