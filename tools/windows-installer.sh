@@ -50,16 +50,18 @@ trap 'rm -rf "$work"' EXIT
   wixl -a $arch -D Arch=$arch -D Version="$major.$minor.$build" \
   -D ProductCode="$(uuid "product $major.$minor.$build $arch")" \
   -o "$work/package.msi" "$source")
-# The folder on the system PATH, after the entries there ([~];), while the
-# program is installed: the Environment table and its two actions, in
+# The folder on the system PATH, before the entries there (;[~]), while
+# the program is installed: the Environment table and its two actions, in
 # Windows Installer's standard order. Its name: = set at install, - removed
-# at uninstall, * the system's variable.
+# at uninstall, * the system's variable. Put first, it is removed with its
+# separator by Windows and by Wine alike, which leaves the separator
+# before an entry put last.
 msibuild "$work/package.msi" \
   -q "CREATE TABLE Environment (Environment CHAR(72) NOT NULL,
         Name CHAR(255) NOT NULL LOCALIZABLE, Value CHAR(255) LOCALIZABLE,
         Component_ CHAR(72) NOT NULL PRIMARY KEY Environment)" \
   -q "INSERT INTO Environment (Environment, Name, Value, Component_)
-        VALUES ('PATH', '=-*PATH', '[~];[INSTALLDIR]', 'Program')" \
+        VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence)
         VALUES ('RemoveEnvironmentStrings', 3300)" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence)
