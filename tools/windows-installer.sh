@@ -19,8 +19,8 @@ fail() {
   exit 1
 }
 
-name=$("$root/tools/arch" fact "$("$root/tools/arch" find windows_preset \
-  "$preset")" windows_name)
+name=$("$root/tools/arch" find windows_preset "$preset")
+name=$("$root/tools/arch" fact "$name" windows_name)
 case $name in
 x86_64) arch=x64 ;;
 x86) arch=x86 ;;
@@ -46,9 +46,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # wixl takes the files from the folder it runs in. The package's summary
 # is dated the release: wixl dates it by the clock.
-(cd "$folder" && TZ=UTC faketime -f "$(date -u -d "@$released" '+%F %T')" \
+dated=$(date -u -d "@$released" '+%F %T')
+product_code=$(uuid "product $major.$minor.$build $arch")
+(cd "$folder" && TZ=UTC faketime -f "$dated" \
   wixl -a $arch -D Arch=$arch -D Version="$major.$minor.$build" \
-  -D ProductCode="$(uuid "product $major.$minor.$build $arch")" \
+  -D ProductCode="$product_code" \
   -o "$work/package.msi" "$source")
 # The folder on the system PATH, before the entries there (;[~]), while
 # the program is installed: the Environment table and its two actions, in
@@ -69,10 +71,13 @@ msibuild "$work/package.msi" \
 # The package code: wixl's is random. Setting it rewrites the summary's
 # subject, author and template too, which are kept.
 summary() { msiinfo suminfo "$work/package.msi" | sed -n "s/^$1: //p"; }
-subject=$(summary Subject) author=$(summary Author) template=$(summary Template)
+subject=$(summary Subject)
+author=$(summary Author)
+template=$(summary Template)
 code() { msibuild "$work/package.msi" -s "$subject" "$author" "$template" "{$1}"; }
 code 00000000-0000-0000-0000-000000000000
-code "$(uuid "package $(sha256sum "$work/package.msi" | cut -d' ' -f1)" |
-  tr a-f A-F)"
+hash=$(sha256sum "$work/package.msi" | cut -d' ' -f1)
+package_code=$(uuid "package $hash" | tr a-f A-F)
+code "$package_code"
 mv "$work/package.msi" "$msi"
 echo "$msi"
