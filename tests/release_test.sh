@@ -116,6 +116,30 @@ for zip in *.zip; do
   unzip -tq "$zip" >/dev/null || fail "$zip does not unpack"
 done
 
+# The manifests of winget and Scoop, read back against the files; and the
+# check of them finds each fault.
+"$here/manifests_check.sh" "$PWD" || fail "the manifests of winget and Scoop"
+installer=${winget_manifests[1]#manifests/}
+while IFS='|' read -r fault file change; do
+  rm -rf "$work/manifests"
+  cp -r manifests "$work/manifests"
+  sed -i "$change" "$work/manifests/$file"
+  ! "$here/manifests_check.sh" "$PWD" "$work/manifests" >/dev/null ||
+    fail "manifests_check.sh passes manifests with $fault"
+done <<EOF
+an installer's hash changed|$installer|0,/InstallerSha256: /s/\(: \)\(.\)\(.*\)/\1\3\2/
+another package's product code|$installer|0,/ProductCode: /s/{\(.\)\(.......\)/{\2\1/
+the widths swapped|$installer|s/: x64$/: X/; s/: x86$/: x64/; s/: X$/: x86/
+an address elsewhere|$installer|0,/InstallerUrl: /s|/releases/|/release/|
+no InstallerType|$installer|/InstallerType: /d
+no License|${winget_manifests[2]#manifests/}|/^License: /d
+no ManifestVersion|${winget_manifests[0]#manifests/}|/^ManifestVersion: /d
+not YAML|${winget_manifests[0]#manifests/}|1a PackageIdentifier: [
+a zip's hash changed|${scoop_manifest#manifests/}|0,/"hash": /s/"\(.\)\([0-9a-f]*\)",/"\2\1",/
+a wrong extract_dir|${scoop_manifest#manifests/}|0,/"extract_dir": /s/-windows-/-/
+no licence|${scoop_manifest#manifests/}|/"license": /d
+EOF
+
 for entry in "${archives[@]}"; do
   a=${entry%%:*} folder=${entry#*:}
   [ -f "$folder.tar.xz" ] || continue

@@ -5,8 +5,9 @@
 # tools/windows-zip.sh makes the zip and the installer from the build,
 # signed with a throwaway certificate: the zip's ostrand.exe and the
 # installer each verify with osslsigncode against that certificate, not
-# against another one, and not once a byte of them is changed; a second
-# run makes the same bytes. Then install and uninstall cycles, with
+# against another one, and not once a byte of them is changed; the signed
+# program completes every dialogue case; a second run makes the same
+# bytes. Then install and uninstall cycles, with
 # msiexec /i and /x, quietly: three of this preset's installer, and where
 # the prefix is a 64-bit one, three of it together with the other width's
 # (made by tools/windows-installer.sh from the same files), in changing
@@ -251,6 +252,9 @@ for file in "$files/ostrand.exe" "$msi"; do
   ! verify "$work/changed" "$work/signer.pem" ||
     fail "$name changed at byte $at still verifies"
 done
+# The signed program completes every dialogue case.
+"$cases/run.sh" --windows "$wine_run" --rerun "$files/ostrand.exe" ||
+  fail "the signed ostrand.exe: dialogue cases"
 cp "$zip" "$msi" "$work/"
 signed
 for file in "$zip" "$msi"; do
