@@ -5,7 +5,8 @@
 # is): the source package; the packages of every processor that ships, as
 # tools/packages.sh builds and checks them, and an archive of its program
 # for other distributions; the Windows zips and installers
-# (tools/windows-zip.sh) and the manifests of winget and Scoop for them
+# (tools/windows-zip.sh, which signs them given OSTRAND_CODESIGN_KEY and
+# OSTRAND_CODESIGN_CERT) and the manifests of winget and Scoop for them
 # (tools/windows-manifests.sh); the release notes; the SPDX bill of materials
 # (tools/spdx.sh). Everything in it is the same to the byte from every build of the
 # same commit: the archives' entries are sorted, owned by 0 and dated the
@@ -74,8 +75,15 @@ for preset in "${windows[@]}"; do
     sed -n 's/^Magic.*(PE32+)$/64-bit/p; s/^Magic.*(PE32)$/32-bit/p')
 done
 
-# The manifests of winget and Scoop for them.
+# The manifests of winget and Scoop for them; the certificate that signed
+# them, when one did (tools/windows-zip.sh), for the notes.
 "$root/tools/windows-manifests.sh" "$release_folder"
+if [ -n "${OSTRAND_CODESIGN_CERT-}" ]; then
+  codesign_subject=$(openssl x509 -in "$OSTRAND_CODESIGN_CERT" -noout \
+    -subject -nameopt RFC2253 | sed 's/^subject=//')
+  codesign_fingerprint=$(openssl x509 -in "$OSTRAND_CODESIGN_CERT" -noout \
+    -fingerprint -sha256 | sed 's/^.*=//')
+fi
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
 # source packages that the .deb's Built-Using field names.
@@ -185,6 +193,16 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
     "--ignore-missing SHA256SUMS\`; on Windows, compare the file's line of" \
     "SHA256SUMS with what PowerShell's \`Get-FileHash -Algorithm SHA256" \
     "FILE\` prints."
+  echo
+  if [ -n "${OSTRAND_CODESIGN_CERT-}" ]; then
+    echo "Each Windows installer and each \`ostrand.exe\` carries an" \
+      "Authenticode signature by the certificate of \`$codesign_subject\`," \
+      "SHA-256 fingerprint \`$codesign_fingerprint\`: Windows names that" \
+      "publisher before it runs one."
+  else
+    echo "The Windows installers and programs are unsigned (no Authenticode" \
+      "signature): Windows warns of an unknown publisher before it runs one."
+  fi
   echo
   echo "\`manifests/\` holds the manifests of winget (\`winget/\`) and" \
     "Scoop (\`scoop/\`) for these installers and zips."
