@@ -116,6 +116,44 @@ for zip in *.zip; do
   unzip -tq "$zip" >/dev/null || fail "$zip does not unpack"
 done
 
+# Each installer and each zip's ostrand.exe carries an Authenticode
+# signature exactly when the notes name the certificate: that one's (its
+# SHA-256 fingerprint), and intact as osslsigncode checks it, against the
+# certificates it carries and the system's.
+fingerprint=$(sed -n 's/.*signature by the certificate of .*, SHA-256 fingerprint .\([0-9A-F:]*\).*/\1/p' "$notes")
+for file in *.msi *.zip; do
+  signed=$file
+  if [[ $file = *.zip ]]; then
+    rm -rf "$work/exe"
+    unzip -q -j "$file" '*/ostrand.exe' -d "$work/exe"
+    signed=$work/exe/ostrand.exe file="$file's ostrand.exe"
+  fi
+  rm -f "$work/signature.pem" # which osslsigncode would not replace
+  if ! osslsigncode extract-signature -pem -in "$signed" \
+    -out "$work/signature.pem" >/dev/null 2>&1; then
+    [ -z "$fingerprint" ] || fail "$file is not signed, the notes say it is"
+    continue
+  fi
+  if [ -z "$fingerprint" ]; then
+    fail "$file is signed, the notes say it is not"
+    continue
+  fi
+  openssl pkcs7 -in "$work/signature.pem" -print_certs >"$work/carried.pem"
+  # The fingerprint of each certificate carried, in any order.
+  rm -f "$work"/carried-*.pem
+  awk -v to="$work/carried-" '/^-----BEGIN/ { n++ } n { print > (to n ".pem") }' \
+    "$work/carried.pem"
+  carried=''
+  for certificate in "$work"/carried-*.pem; do
+    carried+=$(openssl x509 -in "$certificate" -noout -fingerprint -sha256)$'\n'
+  done
+  grep -qx ".*=$fingerprint" <<<"$carried" ||
+    fail "$file is not signed by the certificate $fingerprint"
+  cat "$work/carried.pem" /etc/ssl/certs/ca-certificates.crt >"$work/ca.pem"
+  osslsigncode verify -in "$signed" -CAfile "$work/ca.pem" >/dev/null 2>&1 ||
+    fail "$file's signature does not verify"
+done
+
 # The manifests of winget and Scoop, read back against the files; and the
 # check of them finds each fault.
 "$here/manifests_check.sh" "$PWD" || fail "the manifests of winget and Scoop"
