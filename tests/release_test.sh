@@ -11,7 +11,9 @@
 # unpacked alone into an empty root, completes every dialogue case byte for
 # byte under chroot: natively for this machine's processor, under the
 # statically linked qemu-user of the processor (copied into the root) for
-# any other.
+# any other. The Windows files carry an Authenticode signature exactly
+# when the notes name its certificate; the manifests of winget and Scoop
+# (manifests/) match the files (tests/manifests_check.sh).
 # The folder's files are those at its top, but SHA256SUMS.asc, which signs
 # SHA256SUMS. The apt repository (dists/) names every package. Signed, the
 # release's SHA256SUMS.asc and InRelease check with the key it holds;
