@@ -78,16 +78,17 @@ system_path() {
   win reg.exe query "$environment" /v PATH </dev/null | tr -d '\r' |
     sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
 }
+# The registry's views: 64-bit Windows keeps a 32-bit package's keys in
+# its 32-bit one; 32-bit Windows has one.
+views=('')
+[ $win64 = no ] || views=(/reg:64 /reg:32)
 # products: the version of each product named ostrand, one a line, of
-# each registry view (a 32-bit package's is the 32-bit one of 64-bit
-# Windows).
-views=(/reg:64)
-[ $win64 = no ] || views+=(/reg:32)
+# each view.
 products() {
   local view
   for view in "${views[@]}"; do
     win reg.exe query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
-      /s "$view" </dev/null | tr -d '\r' | awk '
+      /s ${view:+"$view"} </dev/null | tr -d '\r' | awk '
         /^HKEY/ { key = $0 }
         $1 == "DisplayName" && NF == 3 && $3 == "ostrand" { named[key] = 1 }
         $1 == "DisplayVersion" { version[key] = $3 }
@@ -185,8 +186,8 @@ is_as_installed() {
   # The folder remembered, in each registry view, while installed.
   [ ${#order[@]} = 0 ] || return 0
   for view in "${views[@]}"; do
-    ! win reg.exe query 'HKLM\Software\ostrand' "$view" </dev/null >/dev/null 2>&1 ||
-      fail "$1: HKLM\\Software\\ostrand is there ($view)"
+    ! win reg.exe query 'HKLM\Software\ostrand' ${view:+"$view"} </dev/null \
+      >/dev/null 2>&1 || fail "$1: HKLM\\Software\\ostrand is there $view"
   done
 }
 
