@@ -7,9 +7,9 @@
 # installer each verify with osslsigncode against that certificate, not
 # against another one, and not once a byte of them is changed; the signed
 # program completes every dialogue case; a second run makes the same
-# bytes. Then install and uninstall cycles, with
-# msiexec /i and /x, quietly: three of this preset's installer, and where
-# the prefix is a 64-bit one, three of it together with the other width's
+# bytes. Then install and uninstall cycles, with msiexec /i and /x,
+# quietly: three of this preset's installer, and where the prefix is a
+# 64-bit one, three of it together with the other width's
 # (made by tools/windows-installer.sh from the same files), in changing
 # orders, one folder of each kind of cycle chosen at install
 # (INSTALLDIR=..., with spaces) and uninstalled by product code without
@@ -20,8 +20,8 @@
 # (WINEPATH unset, and the Linux PATH names no Windows folder), runs
 # ostrand by name through the complete dialogue case, where before the
 # install it found none. After each uninstall: the PATH exactly what it
-# was, the folder gone, no product; at the end HKLM\Software the same to
-# the byte as before the first install. The same installer then replaces
+# was, the folder gone, no product; at the end every value of
+# HKLM\Software as before the first install. The same installer then replaces
 # an older version of itself (built from the same source, with a README
 # of its own): one product left, its version, its files; the older one
 # then refuses to install over it. Every Wine run goes through
@@ -53,9 +53,8 @@ if [ $win64 = yes ]; then
   presets=$(arch windows)
   other=$(grep -vxF "$preset" <<<"$presets" | head -n 1)
 fi
-# folder PRESET: where its installer installs by default, in Windows' and
-# in Linux's terms (the 32-bit package installs into "Program Files (x86)"
-# on 64-bit Windows).
+# folder PRESET: where its installer installs by default (the 32-bit
+# package installs into "Program Files (x86)" on 64-bit Windows).
 folder() {
   local name programs
   name=$(arch find windows_preset "$1")
