@@ -182,7 +182,7 @@ is_as_installed() {
   want=$(for name in "${order[@]}"; do echo "$version"; done)
   [ "$got" = "$want" ] ||
     fail "$1: the versions of the products named ostrand: ${got//$'\n'/ }"
-  # The folder remembered, in each registry view, while installed.
+  # Once none is installed, no folder remembered in any registry view.
   [ ${#order[@]} = 0 ] || return 0
   for view in "${views[@]}"; do
     ! win reg.exe query 'HKLM\Software\ostrand' ${view:+"$view"} </dev/null \
