@@ -79,10 +79,13 @@ done
 # them, when one did (tools/windows-zip.sh), for the notes.
 "$root/tools/windows-manifests.sh" "$release_folder"
 if [ -n "${OSTRAND_CODESIGN_CERT-}" ]; then
-  codesign_subject=$(openssl x509 -in "$OSTRAND_CODESIGN_CERT" -noout \
-    -subject -nameopt RFC2253 | sed 's/^subject=//')
-  codesign_fingerprint=$(openssl x509 -in "$OSTRAND_CODESIGN_CERT" -noout \
-    -fingerprint -sha256 | sed 's/^.*=//')
+  # A path from the top of the tree, where this script started, or absolute.
+  cert=$OSTRAND_CODESIGN_CERT
+  [[ $cert = /* ]] || cert=$root/$cert
+  codesign_subject=$(openssl x509 -in "$cert" -noout -subject -nameopt RFC2253 |
+    sed 's/^subject=//')
+  codesign_fingerprint=$(openssl x509 -in "$cert" -noout -fingerprint -sha256 |
+    sed 's/^.*=//')
 fi
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
