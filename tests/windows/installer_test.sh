@@ -22,9 +22,10 @@
 # install it found none. After each uninstall: the PATH exactly what it
 # was, the folder gone, no product; at the end every value of
 # HKLM\Software as before the first install. The same installer then replaces
-# an older version of itself (built from the same source, with a README
-# of its own): one product left, its version, its files; the older one
-# then refuses to install over it. Every Wine run goes through
+# an older version of itself installed into a folder of the user's choice
+# (built from the same source, with a README of its own): one product
+# left, its version, its files in that folder; the older one then refuses
+# to install over it. Every Wine run goes through
 # WINE_RUN --rerun.
 #   installer_test.sh WINE_RUN PRESET
 set -uo pipefail
@@ -321,8 +322,9 @@ older=$("$root/tools/windows-installer.sh" "$preset" "$work/older" \
   fail "tools/windows-installer.sh made no older installer"
   exit 1
 }
-this_folder=$(folder "$preset")
-linux "$this_folder"
+# The older one installed into a folder of the user's choice, which the
+# newer one takes in its place.
+linux "$custom"
 # upgraded FILES VERSION: the one product, of VERSION, with FILES.
 upgraded() {
   local file got
@@ -334,7 +336,7 @@ upgraded() {
   [ "$got" = "$2" ] || fail "$2: the products named ostrand: ${got//$'\n'/ }"
 }
 upgrading=yes
-msiexec i "$older"
+msiexec i "$older" "INSTALLDIR=$custom"
 upgraded "$work/older" "$older_version"
 msiexec i "$msi"
 upgraded "$files" "$version"
@@ -347,7 +349,7 @@ msiexec x "$msi"
 older='' upgrading=''
 got=$(system_path)
 [ "$got" = "$path_before" ] || fail "after the upgrade's uninstall, the PATH is $got"
-[ ! -e "$at" ] || fail "after the upgrade's uninstall, $this_folder is there"
+[ ! -e "$at" ] || fail "after the upgrade's uninstall, $custom is there"
 
 echo "$failures failed"
 [ $failures = 0 ]
