@@ -12,7 +12,9 @@
 # unpacked alone into an empty root, completes every dialogue case byte for
 # byte under chroot: natively for this machine's processor, under the
 # statically linked qemu-user of the processor (copied into the root) for
-# any other.
+# any other. The Windows files carry an Authenticode signature exactly
+# when the notes name its certificate; the manifests of winget and Scoop
+# (manifests/) match the files (tests/manifests_check.sh).
 # The folder's files are those at its top, but SHA256SUMS.asc, which signs
 # SHA256SUMS. The apt repository (dists/) names every package. Signed, the
 # release's SHA256SUMS.asc and InRelease check with the key it holds;
@@ -150,6 +152,68 @@ printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 for zip in *.zip; do
   unzip -tq "$zip" >/dev/null || fail "$zip does not unpack"
 done
+
+# Each installer and each zip's ostrand.exe carries an Authenticode
+# signature exactly when the notes name the certificate: that one's (its
+# SHA-256 fingerprint), and intact as osslsigncode checks it, against the
+# certificates it carries and the system's.
+fingerprint=$(sed -n 's/.*signature by the certificate of .*, SHA-256 fingerprint .\([0-9A-F:]*\).*/\1/p' "$notes")
+for file in *.msi *.zip; do
+  signed=$file
+  if [[ $file = *.zip ]]; then
+    rm -rf "$work/exe"
+    unzip -q -j "$file" '*/ostrand.exe' -d "$work/exe"
+    signed=$work/exe/ostrand.exe file="$file's ostrand.exe"
+  fi
+  rm -f "$work/signature.pem" # which osslsigncode would not replace
+  if ! osslsigncode extract-signature -pem -in "$signed" \
+    -out "$work/signature.pem" >/dev/null 2>&1; then
+    [ -z "$fingerprint" ] || fail "$file is not signed, the notes say it is"
+    continue
+  fi
+  if [ -z "$fingerprint" ]; then
+    fail "$file is signed, the notes say it is not"
+    continue
+  fi
+  openssl pkcs7 -in "$work/signature.pem" -print_certs >"$work/carried.pem"
+  # The fingerprint of each certificate carried, in any order.
+  rm -f "$work"/carried-*.pem
+  awk -v to="$work/carried-" '/^-----BEGIN/ { n++ } n { print > (to n ".pem") }' \
+    "$work/carried.pem"
+  carried=''
+  for certificate in "$work"/carried-*.pem; do
+    carried+=$(openssl x509 -in "$certificate" -noout -fingerprint -sha256)$'\n'
+  done
+  grep -qx ".*=$fingerprint" <<<"$carried" ||
+    fail "$file is not signed by the certificate $fingerprint"
+  cat "$work/carried.pem" /etc/ssl/certs/ca-certificates.crt >"$work/ca.pem"
+  osslsigncode verify -in "$signed" -CAfile "$work/ca.pem" >/dev/null 2>&1 ||
+    fail "$file's signature does not verify"
+done
+
+# The manifests of winget and Scoop, read back against the files; and the
+# check of them finds each fault.
+"$here/manifests_check.sh" "$PWD" || fail "the manifests of winget and Scoop"
+installer=${winget_manifests[1]#manifests/}
+while IFS='|' read -r fault file change; do
+  rm -rf "$work/manifests"
+  cp -r manifests "$work/manifests"
+  sed -i "$change" "$work/manifests/$file"
+  ! "$here/manifests_check.sh" "$PWD" "$work/manifests" >/dev/null ||
+    fail "manifests_check.sh passes manifests with $fault"
+done <<EOF
+an installer's hash changed|$installer|0,/InstallerSha256: /s/\(: \)\(.\)\(.*\)/\1\3\2/
+another package's product code|$installer|0,/ProductCode: /s/{\(.\)\(.......\)/{\2\1/
+the widths swapped|$installer|s/: x64$/: X/; s/: x86$/: x64/; s/: X$/: x86/
+an address elsewhere|$installer|0,/InstallerUrl: /s|/releases/|/release/|
+no InstallerType|$installer|/InstallerType: /d
+no License|${winget_manifests[2]#manifests/}|/^License: /d
+no ManifestVersion|${winget_manifests[0]#manifests/}|/^ManifestVersion: /d
+not YAML|${winget_manifests[0]#manifests/}|1a PackageIdentifier: [
+a zip's hash changed|${scoop_manifest#manifests/}|0,/"hash": /s/"\(.\)\([0-9a-f]*\)",/"\2\1",/
+a wrong extract_dir|${scoop_manifest#manifests/}|0,/"extract_dir": /s/-windows-/-/
+no licence|${scoop_manifest#manifests/}|/"license": /d
+EOF
 
 for entry in "${archives[@]}"; do
   a=${entry%%:*} folder=${entry#*:}

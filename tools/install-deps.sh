@@ -119,9 +119,11 @@ lint() {
 # What makes the Windows zip and installer from a build: wixl (with
 # msitools' msibuild and msiinfo), which dates its package by the clock
 # (faketime dates it the release) and whose GUIDs are derived with
-# uuidgen.
+# uuidgen; osslsigncode, which signs them given a key (the tests sign them
+# with a throwaway certificate that openssl makes).
 downloads() {
-  need zip groff-base dpkg-dev wixl msitools faketime uuid-runtime
+  need zip groff-base dpkg-dev wixl msitools faketime uuid-runtime \
+    osslsigncode openssl
 }
 zip() {
   local name
@@ -139,10 +141,14 @@ package() {
 # statically linked qemu-user, and unpacks the zips; it signs a copy with
 # gpg and makes its apt repository with apt-ftparchive, as the release does;
 # it asks apt whether the archive has newer runtimes than the programs
-# carry, which it knows of an architecture once added with them.
+# carry, which it knows of an architecture once added with them; it reads
+# the manifests of winget (YAML, through Python's parser) and Scoop (JSON,
+# with jq, which writes them too) and the installers' product codes
+# (msiinfo), and checks the Windows files' signatures (osslsigncode).
 release-check() {
   local name
-  need dpkg-dev qemu-user-static unzip gnupg apt-utils reuse
+  need dpkg-dev qemu-user-static unzip gnupg apt-utils reuse python3-yaml jq \
+    msitools osslsigncode openssl
   this_machine
   for name in $shipped; do
     [ "$name" = "$host" ] || runtimes "$name"

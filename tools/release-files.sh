@@ -84,3 +84,13 @@ valid_days=14
 # the newest in latest too, the address apt is given.
 published=https://ostrand.example.org/releases
 download=$published/ostrand-$version
+# The manifests of Windows' package managers (tools/windows-manifests.sh),
+# beneath the release folder: winget's three of the package winget_id, in
+# the form of its schema winget_schema (version, installer, default
+# locale), and Scoop's.
+winget_id=Ostrand.Ostrand
+winget_schema=1.6.0
+winget_manifests=("manifests/winget/$winget_id.yaml"
+  "manifests/winget/$winget_id.installer.yaml"
+  "manifests/winget/$winget_id.locale.en-US.yaml")
+scoop_manifest=manifests/scoop/ostrand.json

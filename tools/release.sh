@@ -5,15 +5,17 @@
 # is): the source package; the packages of every processor that ships, as
 # tools/packages.sh builds and checks them, and an archive of its program
 # for other distributions; the Windows zips and installers
-# (tools/windows-zip.sh); the release notes; the SPDX bill of materials
-# (tools/spdx.sh). Everything in it is the same to the byte from every
-# build of the same commit: the archives' entries are sorted, owned by 0
-# and dated the release, xz runs single-threaded. Then
+# (tools/windows-zip.sh, which signs them given OSTRAND_CODESIGN_KEY and
+# OSTRAND_CODESIGN_CERT) and the manifests of winget and Scoop for them
+# (tools/windows-manifests.sh); the release notes; the SPDX bill of
+# materials (tools/spdx.sh). Everything in it is the same to the byte from
+# every build of the same commit: the archives' entries are sorted, owned
+# by 0 and dated the release, xz runs single-threaded. Then
 # tools/index-release.sh makes the folder's apt repository and SHA256SUMS,
 # and signs them with the key that OSTRAND_SIGNING_KEY names (an OpenPGP
 # key of gpg's keyring), or says the release is unsigned. Prints the
 # folder; build/release/commit names the commit when the tree held nothing
-# uncommitted. What it needs to know (the key can sign, the processors
+# uncommitted. What it needs to know (the keys can sign, the processors
 # that ship and their names) is asked first, so that a failure there stops
 # it before anything is built or removed.
 #   [OSTRAND_SIGNING_KEY=KEY] release.sh [--no-check] [ARCH...]
@@ -101,6 +103,19 @@ for preset in "${windows[@]}"; do
   width[$preset]=$(sed -n 's/^Magic.*(PE32+)$/64-bit/p; s/^Magic.*(PE32)$/32-bit/p' \
     "$work/headers")
 done
+
+# The manifests of winget and Scoop for them; the certificate that signed
+# them, when one did (tools/windows-zip.sh), for the notes.
+"$root/tools/windows-manifests.sh" "$release_folder"
+if [ -n "${OSTRAND_CODESIGN_CERT-}" ]; then
+  # A path from the top of the tree, where this script started, or absolute.
+  cert=$OSTRAND_CODESIGN_CERT
+  [[ $cert = /* ]] || cert=$root/$cert
+  codesign_subject=$(openssl x509 -in "$cert" -noout -subject -nameopt RFC2253 |
+    sed 's/^subject=//')
+  codesign_fingerprint=$(openssl x509 -in "$cert" -noout -fingerprint -sha256 |
+    sed 's/^.*=//')
+fi
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
 # source packages that the .deb's Built-Using field names.
@@ -212,6 +227,19 @@ dpkg-parsechangelog -l "$root/debian/changelog" -SChanges >"$work/changes"
     "--ignore-missing SHA256SUMS\`; on Windows, compare the file's line of" \
     "SHA256SUMS with what PowerShell's \`Get-FileHash -Algorithm SHA256" \
     "FILE\` prints."
+  echo
+  if [ -n "${OSTRAND_CODESIGN_CERT-}" ]; then
+    echo "Each Windows installer and each \`ostrand.exe\` carries an" \
+      "Authenticode signature by the certificate of \`$codesign_subject\`," \
+      "SHA-256 fingerprint \`$codesign_fingerprint\`: Windows names that" \
+      "publisher before it runs one."
+  else
+    echo "The Windows installers and programs are unsigned (no Authenticode" \
+      "signature): Windows warns of an unknown publisher before it runs one."
+  fi
+  echo
+  echo "\`manifests/\` holds the manifests of winget (\`winget/\`) and" \
+    "Scoop (\`scoop/\`) for these installers and zips."
   current=() stale=()
   for arch in "${arches[@]}"; do
     if [ "$arch" = "$host" ] || [ "${runtime[$arch]}" = multiarch ]; then

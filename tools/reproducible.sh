@@ -67,8 +67,14 @@ fi
 # time zone, not moved with faketime: a build that ran a year ahead would
 # find its own files from the future. Only the files are compared, not the
 # folders' dates and modes.
+# The Windows files are signed as the release's were, given the same
+# code-signing key: that signature is the same bytes for the same files.
+key=${OSTRAND_CODESIGN_KEY-} cert=${OSTRAND_CODESIGN_CERT-}
+[ -z "$key" ] || key=$(realpath -- "$key")
+[ -z "$cert" ] || cert=$(realpath -- "$cert")
+codesign=$(printf 'OSTRAND_CODESIGN_KEY=%q OSTRAND_CODESIGN_CERT=%q' "$key" "$cert")
 reprotest --vary=-user_group --min-cpus=1 "${control[@]}" \
   --diffoscope-arg=--exclude-directory-metadata=yes \
   --store-dir="$work/artefacts" -s "$work/ostrand" \
-  "DEB_BUILD_OPTIONS=nocheck OSTRAND_SIGNING_KEY= tools/release.sh --no-check $host $other" \
+  "DEB_BUILD_OPTIONS=nocheck OSTRAND_SIGNING_KEY= $codesign tools/release.sh --no-check $host $other" \
   "${made[*]}" -- null

@@ -19,8 +19,8 @@ fail() {
   exit 1
 }
 
-name=$("$root/tools/arch" fact "$("$root/tools/arch" find windows_preset \
-  "$preset")" windows_name)
+name=$("$root/tools/arch" find windows_preset "$preset")
+name=$("$root/tools/arch" fact "$name" windows_name)
 case $name in
 x86_64) arch=x64 ;;
 x86) arch=x86 ;;
@@ -46,20 +46,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # wixl takes the files from the folder it runs in. The package's summary
 # is dated the release: wixl dates it by the clock.
-(cd "$folder" && TZ=UTC faketime -f "$(date -u -d "@$released" '+%F %T')" \
+dated=$(date -u -d "@$released" '+%F %T')
+product_code=$(uuid "product $major.$minor.$build $arch")
+(cd "$folder" && TZ=UTC faketime -f "$dated" \
   wixl -a $arch -D Arch=$arch -D Version="$major.$minor.$build" \
-  -D ProductCode="$(uuid "product $major.$minor.$build $arch")" \
+  -D ProductCode="$product_code" \
   -o "$work/package.msi" "$source")
-# The folder on the system PATH, after the entries there ([~];), while the
-# program is installed: the Environment table and its two actions, in
+# The folder on the system PATH, before the entries there (;[~]), while
+# the program is installed: the Environment table and its two actions, in
 # Windows Installer's standard order. Its name: = set at install, - removed
-# at uninstall, * the system's variable.
+# at uninstall, * the system's variable. Put first, it is removed with its
+# separator by Windows and by Wine alike, which leaves the separator
+# before an entry put last.
 msibuild "$work/package.msi" \
   -q "CREATE TABLE Environment (Environment CHAR(72) NOT NULL,
         Name CHAR(255) NOT NULL LOCALIZABLE, Value CHAR(255) LOCALIZABLE,
         Component_ CHAR(72) NOT NULL PRIMARY KEY Environment)" \
   -q "INSERT INTO Environment (Environment, Name, Value, Component_)
-        VALUES ('PATH', '=-*PATH', '[~];[INSTALLDIR]', 'Program')" \
+        VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence)
         VALUES ('RemoveEnvironmentStrings', 3300)" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence)
@@ -67,10 +71,13 @@ msibuild "$work/package.msi" \
 # The package code: wixl's is random. Setting it rewrites the summary's
 # subject, author and template too, which are kept.
 summary() { msiinfo suminfo "$work/package.msi" | sed -n "s/^$1: //p"; }
-subject=$(summary Subject) author=$(summary Author) template=$(summary Template)
+subject=$(summary Subject)
+author=$(summary Author)
+template=$(summary Template)
 code() { msibuild "$work/package.msi" -s "$subject" "$author" "$template" "{$1}"; }
 code 00000000-0000-0000-0000-000000000000
-code "$(uuid "package $(sha256sum "$work/package.msi" | cut -d' ' -f1)" |
-  tr a-f A-F)"
+hash=$(sha256sum "$work/package.msi" | cut -d' ' -f1)
+package_code=$(uuid "package $hash" | tr a-f A-F)
+code "$package_code"
 mv "$work/package.msi" "$msi"
 echo "$msi"

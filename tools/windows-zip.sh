@@ -4,7 +4,11 @@
 # folder holding the stripped ostrand.exe, README.txt, the manual as plain
 # text (ostrand.txt), LICENSE.txt and THIRD-PARTY.txt, all with Windows line
 # ends; and the installer of the same files (tools/windows-installer.sh).
-# Both the same to the byte from every build of the same source. Prints the
+# Both the same to the byte from every build of the same source. Given a
+# code-signing key and its certificate (OSTRAND_CODESIGN_KEY and
+# OSTRAND_CODESIGN_CERT: PEM files, the certificate followed by any
+# intermediate ones), ostrand.exe is signed before it is zipped and the
+# installer once it is made (Authenticode, by osslsigncode). Prints the
 # zip's path, then the installer's.
 #   windows-zip.sh PRESET [--configured]     e.g. windows-zip.sh windows32
 #     --configured   the build folder is configured as it is (a test run
@@ -23,6 +27,21 @@ folder=$(windows_folder "$preset")
 cmake --build "$build" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 released=$(dpkg-parsechangelog -STimestamp)
+key=${OSTRAND_CODESIGN_KEY-} cert=${OSTRAND_CODESIGN_CERT-}
+if [ -n "$key$cert" ] && { [ ! -f "$key" ] || [ ! -f "$cert" ]; }; then
+  echo "windows-zip: OSTRAND_CODESIGN_KEY and OSTRAND_CODESIGN_CERT name" \
+    "a key and a certificate file together" >&2
+  exit 1
+fi
+# sign FILE: FILE signed in place, when given a key. Dated the release and
+# with no timestamp (a timestamping service answers differently each
+# time): an RSA signature over the same bytes is then the same bytes.
+sign() {
+  [ -n "$key" ] || return 0
+  osslsigncode sign -h sha256 -key "$key" -certs "$cert" -n ostrand \
+    -i "$published" -time "$released" -in "$1" -out "$1.signed" >/dev/null
+  mv "$1.signed" "$1"
+}
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -32,14 +51,15 @@ crlf() { sed 's/$/\r/' >"$stage/$folder/$1"; }
 SOURCE_DATE_EPOCH=$released "$strip" -o "$stage/$folder/ostrand.exe" \
   "$build/ostrand.exe"
 title="ostrand $version for Windows"
-sed "s/@VERSION@/$version/; s/@FOLDER@/$folder/g
-     s/@UNDERLINE@/$(printf '%*s' $((${#title} - 21)) '' | tr ' ' =)/" \
+underline=$(printf '%*s' $((${#title} - 21)) '' | tr ' ' =)
+sed "s/@VERSION@/$version/; s/@FOLDER@/$folder/g; s/@UNDERLINE@/$underline/" \
   doc/windows-readme.txt | crlf README.txt
 groff -t -man -Tascii -rHY=0 -rLL=78n -rIN=3n -rwindows=1 -P-cbou \
   "$build/ostrand.1" | crlf ostrand.txt
 crlf LICENSE.txt <LICENSE
 cat doc/windows-third-party.txt /usr/share/doc/mingw-w64-common/copyright |
   crlf THIRD-PARTY.txt
+sign "$stage/$folder/ostrand.exe"
 chmod 0755 "$stage/$folder/ostrand.exe"
 chmod 0644 "$stage/$folder"/*.txt
 touch -d "@$released" "$stage/$folder"/* "$stage/$folder"
@@ -49,6 +69,8 @@ rm -f "$zip"
 (cd "$stage" && TZ=UTC zip -q -X -D "$zip" "$folder/README.txt" \
   "$folder/ostrand.exe" "$folder/ostrand.txt" "$folder/LICENSE.txt" \
   "$folder/THIRD-PARTY.txt")
+msi=$PWD/$build/$(windows_installer "$preset")
+tools/windows-installer.sh "$preset" "$stage/$folder" "$msi" >/dev/null
+sign "$msi"
 echo "$zip"
-tools/windows-installer.sh "$preset" "$stage/$folder" \
-  "$PWD/$build/$(windows_installer "$preset")"
+echo "$msi"
