@@ -45,7 +45,7 @@ configure = for input in CMakePresets.json /var/lib/dpkg/status; do \
     $(call quietly,configure.log,cmake --preset $(CMAKE_PRESET) && \
       touch $(BUILD)/build.ninja); break; }; done
 
-.PHONY: program build run test bench lint fuzz zip package release \
+.PHONY: program build run test bench lint fuzz windows-downloads package release \
   release-check reproducible deps clean configured
 
 # Only the program: what the preset's compiler needs, and Wine or
@@ -113,9 +113,9 @@ fuzz:
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
 # The Windows zips and installers, in build/windows and build/windows32.
-zip:
-	@tools/install-deps.sh zip
-	@for preset in $(WINDOWS_PRESETS); do tools/windows-zip.sh $$preset; done
+windows-downloads:
+	@tools/install-deps.sh windows-downloads
+	@for preset in $(WINDOWS_PRESETS); do tools/windows-downloads.sh $$preset; done
 
 # The Debian packages, built by dpkg-buildpackage for this machine and
 # cross-built for every other architecture linked statically (a program

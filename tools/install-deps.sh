@@ -11,7 +11,7 @@
 #     PRESET         building a preset and running its tests (make test
 #                    PRESET=...): default, clang, asan, lto, fuzz, a Windows
 #                    preset, an architecture of arch/
-#     bench lint zip release release-check reproducible
+#     bench lint windows-downloads release release-check reproducible
 #                    that make command; release also reads apt's lists
 #                    again (apt-get update) and upgrades the C library and
 #                    C++ runtime packages to the archive's newest, each time
@@ -125,7 +125,7 @@ downloads() {
   need zip groff-base dpkg-dev wixl msitools faketime uuid-runtime \
     osslsigncode openssl
 }
-zip() {
+windows-downloads() {
   local name
   this_machine
   for name in $windows_presets; do windows_compiler "$name"; done
@@ -158,7 +158,7 @@ release() {
   local name
   this_machine
   for name in $shipped; do package "$name"; done
-  zip
+  windows-downloads
   release-check
 }
 reproducible() { release; need reprotest diffoscope-minimal; }
@@ -176,7 +176,7 @@ all() {
 [ $# -gt 0 ] || set -- all
 for what in "$@"; do
   case $what in
-  program | bench | lint | zip | release-check | reproducible | all)
+  program | bench | lint | windows-downloads | release-check | reproducible | all)
     "$what"
     ;;
   release)

@@ -5,7 +5,7 @@
 # is): the source package; the packages of every processor that ships, as
 # tools/packages.sh builds and checks them, and an archive of its program
 # for other distributions; the Windows zips and installers
-# (tools/windows-zip.sh, which signs them given OSTRAND_CODESIGN_KEY and
+# (tools/windows-downloads.sh, which signs them given OSTRAND_CODESIGN_KEY and
 # OSTRAND_CODESIGN_CERT) and the manifests of winget and Scoop for them
 # (tools/windows-manifests.sh); the release notes; the SPDX bill of
 # materials (tools/spdx.sh). Everything in it is the same to the byte from
@@ -38,7 +38,7 @@ if [ "${1-}" = --no-check ]; then
 fi
 [ -z "${OSTRAND_SIGNING_KEY-}" ] || tools/signing-key.sh "$OSTRAND_SIGNING_KEY" >/dev/null
 # The code-signing key and certificate of the Windows files
-# (tools/windows-zip.sh signs with them): given together, the key the
+# (tools/windows-downloads.sh signs with them): given together, the key the
 # certificate's, unencrypted (osslsigncode asks no passphrase), the
 # certificate current; its subject and fingerprint for the notes.
 codesign() {
@@ -110,7 +110,7 @@ done
 tools/packages.sh "${check[@]}" "${order[@]}"
 for preset in "${windows[@]}"; do
   echo "$preset: the Windows zip and installer"
-  tools/windows-zip.sh "$preset" >/dev/null
+  tools/windows-downloads.sh "$preset" >/dev/null
 done
 
 rm -rf "$root/build/release"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Windows installer of a preset (an MSI package) from a folder of
-# the files its zip holds, as tools/windows-zip.sh stages them:
+# the files its zip holds, as tools/windows-downloads.sh stages them:
 # tools/windows-installer.wxs built by wixl for the preset's processor, then
 # the folder put on the system PATH, the same to the byte from the same
 # files. Prints the package's path.
@@ -10,9 +10,10 @@
 #               (the installer test makes an older package with another)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/release-files.sh
+source "$root/tools/release-files.sh"
 preset=$1 folder=$2 msi=$3
-version=${4:-$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)}
-released=$(dpkg-parsechangelog -l "$root/debian/changelog" -STimestamp)
+version=${4:-$version}
 source=$root/tools/windows-installer.wxs
 fail() {
   echo "windows-installer: $*" >&2

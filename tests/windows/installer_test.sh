@@ -2,7 +2,7 @@
 # The preset's Windows zip and installer, signed, and the installer under
 # Wine as a user takes it, in the test run's prefix (OSTRAND_WINEPREFIX),
 # which it leaves as it found it.
-# tools/windows-zip.sh makes the zip and the installer from the build,
+# tools/windows-downloads.sh makes the zip and the installer from the build,
 # signed with a throwaway certificate: the zip's ostrand.exe and the
 # installer each verify with osslsigncode against that certificate, not
 # against another one, and not once a byte of them is changed; the signed
@@ -216,13 +216,13 @@ for name in signer other; do
 done
 signed() {
   OSTRAND_CODESIGN_KEY=$work/signer.key OSTRAND_CODESIGN_CERT=$work/signer.pem \
-    "$root/tools/windows-zip.sh" "$preset" --configured >"$work/made"
+    "$root/tools/windows-downloads.sh" "$preset" --configured >"$work/made"
 }
 signed
 mapfile -t made <"$work/made"
 zip=${made[0]-} msi=${made[1]-}
 if [ ! -f "$msi" ]; then
-  fail "tools/windows-zip.sh $preset made no installer"
+  fail "tools/windows-downloads.sh $preset made no installer"
   exit 1
 fi
 unzip -q "$zip" -d "$work/zip"
@@ -260,7 +260,7 @@ cp "$zip" "$msi" "$work/"
 signed
 for file in "$zip" "$msi"; do
   cmp -s "$file" "$work/${file##*/}" ||
-    fail "a second signed run of tools/windows-zip.sh made another ${file##*/}"
+    fail "a second signed run of tools/windows-downloads.sh made another ${file##*/}"
 done
 
 path_before=$(system_path)

@@ -10,7 +10,7 @@
 # intermediate ones), ostrand.exe is signed before it is zipped and the
 # installer once it is made (Authenticode, by osslsigncode). Prints the
 # zip's path, then the installer's.
-#   windows-zip.sh PRESET [--configured]     e.g. windows-zip.sh windows32
+#   windows-downloads.sh PRESET [--configured]     e.g. windows-downloads.sh windows32
 #     --configured   the build folder is configured as it is (a test run
 #                    of the build calls it so): not configured again
 set -euo pipefail
@@ -26,10 +26,9 @@ folder=$(windows_folder "$preset")
 [ "${2-}" = --configured ] || cmake --preset "$preset" >/dev/null
 cmake --build "$build" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
-released=$(dpkg-parsechangelog -STimestamp)
 key=${OSTRAND_CODESIGN_KEY-} cert=${OSTRAND_CODESIGN_CERT-}
 if [ -n "$key$cert" ] && { [ ! -f "$key" ] || [ ! -f "$cert" ]; }; then
-  echo "windows-zip: OSTRAND_CODESIGN_KEY and OSTRAND_CODESIGN_CERT name" \
+  echo "windows-downloads: OSTRAND_CODESIGN_KEY and OSTRAND_CODESIGN_CERT name" \
     "a key and a certificate file together" >&2
   exit 1
 fi
@@ -66,9 +65,10 @@ touch -d "@$released" "$stage/$folder"/* "$stage/$folder"
 
 zip="$PWD/$build/$folder.zip"
 rm -f "$zip"
-(cd "$stage" && TZ=UTC zip -q -X -D "$zip" "$folder/README.txt" \
-  "$folder/ostrand.exe" "$folder/ostrand.txt" "$folder/LICENSE.txt" \
-  "$folder/THIRD-PARTY.txt")
+# Every file staged, in byte order: tools/windows-installer.wxs lists them
+# for the installer, and the installer test finds the same files installed.
+(cd "$stage" && find "$folder" -type f | LC_ALL=C sort |
+  TZ=UTC zip -q -X -D "$zip" -@)
 msi=$PWD/$build/$(windows_installer "$preset")
 tools/windows-installer.sh "$preset" "$stage/$folder" "$msi" >/dev/null
 sign "$msi"
