@@ -15,7 +15,9 @@ original=$(cd "$root/arch" && cat ./*/target.conf)
 
 while IFS='|' read -r fault change message; do
   (cd "$work/arch" && eval "$change")
-  # __LINE__: the last line of the file the message names, the one added.
+  # The message as printf %b writes it (\r a carriage return), __LINE__ the
+  # last line of the file it names, the one added.
+  message=$(printf '%b' "$message")
   file=${message%%:*}
   [[ $message != *__LINE__* ]] ||
     message=${message/__LINE__/$(wc -l <"$work/$file")}
@@ -31,6 +33,8 @@ while IFS='|' read -r fault change message; do
 done <<'EOF_CASES'
 a trailing blank|echo 'static=yes ' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: static: "yes " has blanks at an end
 a leading blank|echo 'linux_name= alpha' >>alpha/target.conf|arch/alpha/target.conf:__LINE__: linux_name: " alpha" has blanks at an end
+a carriage return|printf 'not_run=\r\n' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: not_run: "\r" has blanks at an end
+a no-break space|printf 'not_run=x\302\240y\n' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: not_run: "x\302\240y" holds a character other than printable ASCII
 a value the key does not take|echo 'static=true' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: static: "true" is not yes or no
 a runtime of no kind|echo 'runtime=native' >>i386/target.conf|arch/i386/target.conf:__LINE__: runtime: "native" is not multiarch or cross
 flags without their dash|echo 'abi_flags=D_TIME_BITS=64' >>armhf/target.conf|arch/armhf/target.conf:__LINE__: abi_flags: "D_TIME_BITS=64" is not compiler flags, one space apart
