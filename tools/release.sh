@@ -38,30 +38,12 @@ if [ "${1-}" = --no-check ]; then
 fi
 [ -z "${OSTRAND_SIGNING_KEY-}" ] || tools/signing-key.sh "$OSTRAND_SIGNING_KEY" >/dev/null
 # The code-signing key and certificate of the Windows files
-# (tools/windows-downloads.sh signs with them): given together, the key the
-# certificate's, unencrypted (osslsigncode asks no passphrase), the
-# certificate current; its subject and fingerprint for the notes.
-codesign() {
-  echo "release: the code-signing key and certificate: $*" >&2
-  exit 1
-}
+# (tools/windows-downloads.sh signs with them), checked; the certificate's
+# subject and fingerprint for the notes.
 if [ -n "${OSTRAND_CODESIGN_KEY-}${OSTRAND_CODESIGN_CERT-}" ]; then
-  # Paths from the top of the tree, where this script runs, or absolute.
-  cert=${OSTRAND_CODESIGN_CERT-} key=${OSTRAND_CODESIGN_KEY-}
-  { [ -f "$cert" ] && [ -f "$key" ]; } ||
-    codesign "OSTRAND_CODESIGN_KEY and OSTRAND_CODESIGN_CERT name a key file" \
-      "and a certificate file together"
-  certified=$(openssl x509 -in "$cert" -noout -pubkey 2>/dev/null) ||
-    codesign "$cert holds no certificate"
-  held=$(openssl pkey -in "$key" -passin pass: -pubout 2>/dev/null) ||
-    codesign "$key is no key, or is encrypted: give it unencrypted"
-  [ "$certified" = "$held" ] || codesign "$key is not the key of $cert"
-  openssl x509 -in "$cert" -noout -checkend 0 >/dev/null ||
-    codesign "$cert has expired"
-  codesign_subject=$(openssl x509 -in "$cert" -noout -subject -nameopt RFC2253)
-  codesign_subject=${codesign_subject#subject=}
-  codesign_fingerprint=$(openssl x509 -in "$cert" -noout -fingerprint -sha256)
-  codesign_fingerprint=${codesign_fingerprint#*=}
+  certificate=$(tools/codesign-key.sh "${OSTRAND_CODESIGN_KEY-}" \
+    "${OSTRAND_CODESIGN_CERT-}")
+  { read -r codesign_subject && read -r codesign_fingerprint; } <<<"$certificate"
 fi
 export SOURCE_DATE_EPOCH=$released
 host=$(dpkg --print-architecture)
