@@ -21,6 +21,8 @@
 # made aside and put in place at the end, replacing the files it makes
 # without writing into them (so it can sign a copy whose other files are
 # links): a failure leaves the folder as it was, nothing half-signed.
+# The release in FOLDER may be another than this tree's: its notes are
+# the one file of their name there.
 #   index-release.sh FOLDER [KEY]
 set -euo pipefail
 root=$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)
@@ -38,6 +40,16 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$folder"
+# The folder's own notes, whatever version this tree is at: a published
+# folder is signed again from a checkout of a later one.
+find . -maxdepth 1 -name "$notes_pattern" -printf '%P\n' >"$work/notes"
+mapfile -t found <"$work/notes"
+[ ${#found[@]} = 1 ] || {
+  echo "index-release: $folder holds ${#found[@]} release notes," \
+    "not one ($notes_pattern)" >&2
+  exit 1
+}
+notes=${found[0]}
 new=$work/new
 mkdir "$new"
 # sign FILE OUTPUT [HOW]: FILE signed by the key, armoured; a detached

@@ -6,7 +6,9 @@ version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
 # The release's date, seconds since the epoch: the changelog entry's.
 released=$(dpkg-parsechangelog -l "$root/debian/changelog" -STimestamp)
 release_folder=$root/build/release/ostrand-$version
-notes=ostrand-$version-release-notes.md
+# The release notes of any version (a pattern), and of this one.
+notes_pattern='ostrand-*-release-notes.md'
+notes=${notes_pattern/\*/$version}
 spdx=ostrand-$version.spdx
 source_files=("ostrand_$version.dsc" "ostrand_$version.tar.xz")
 # spdx_id FILE: the SPDX identifier of the release's FILE in its bill of
