@@ -91,15 +91,15 @@ bench: build
 
 # clang-format, clang-tidy (with clang's static analyzer for the program's
 # own sources) and cppcheck over every tracked source, shellcheck over every
-# tracked shell script (a command whose failing status another hides
-# included), reuse lint for every file's licence and copyright; quiet when
+# tracked shell script, sourced ones too (a command whose failing status
+# another hides included), reuse lint for every file's licence and copyright; quiet when
 # clean. The builds whose compile commands it reads are configured only
 # where they are not, or are out of date.
 lint:
 	@tools/install-deps.sh lint
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 	@git ls-files -z | xargs -0 awk \
-	  'FNR == 1 && /^#!.*[\/ ](ba)?sh( |$$)/ { print FILENAME } { nextfile }' | \
+	  'FNR == 1 && /^(#!.*[\/ ](ba)?sh( |$$)|# shellcheck shell=)/ { print FILENAME } { nextfile }' | \
 	  xargs shellcheck -x -o check-extra-masked-returns
 	@for preset in clang $(WINDOWS_PRESETS) $(CROSS_ARCHES); do \
 	  $(MAKE) --no-print-directory PRESET=$$preset configured || exit 1; done

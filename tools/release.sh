@@ -95,9 +95,12 @@ for preset in "${windows[@]}"; do
   tools/windows-downloads.sh "$preset" >/dev/null
 done
 
-rm -rf "$root/build/release"
-mkdir -p "$release_folder"
-cd "$release_folder"
+# Made in a folder beside build/release, which takes its place once the
+# release is whole: a failure leaves no release that looks finished.
+making=$root/build/release-making
+rm -rf "$making"
+mkdir -p "$making/${release_folder##*/}"
+cd "$making/${release_folder##*/}"
 for arch in "${arches[@]}"; do
   cp "$packages/${deb_file[$arch]}" "$packages/${dbgsym_file[$arch]}" .
 done
@@ -113,7 +116,7 @@ for preset in "${windows[@]}"; do
 done
 
 # The manifests of winget and Scoop for them.
-"$root/tools/windows-manifests.sh" "$release_folder"
+"$root/tools/windows-manifests.sh" "$PWD"
 
 # The runtimes each program carries, "SOURCE VERSION" per line: Debian's
 # source packages that the .deb's Built-Using field names.
@@ -273,7 +276,10 @@ mv "$work/spdx" "$spdx"
 
 # The apt repository, SHA256SUMS and, given OSTRAND_SIGNING_KEY, the
 # signatures; the notes' last section says which.
-"$root/tools/index-release.sh" "$release_folder" "${OSTRAND_SIGNING_KEY-}"
+"$root/tools/index-release.sh" "$PWD" "${OSTRAND_SIGNING_KEY-}"
+cd "$root"
+rm -rf "$root/build/release"
+mv "$making" "$root/build/release"
 [[ $commit = *" "* || $commit = unknown ]] ||
   echo "$commit" >"$root/build/release/commit"
 echo "$release_folder"

@@ -21,7 +21,9 @@ compare() {
   echo "FAILED: $name (status $status, wanted $want_status)"
   ! declare -F diagnose >/dev/null || diagnose
   echo "--- standard output, got then wanted:"
+  # shellcheck disable=SC2312 # od only shows the failure counted above
   od -c "$work/out" | tail -n 4
+  # shellcheck disable=SC2312 # od only shows the failure counted above
   od -c "$work/want_out" | tail -n 4
   echo "--- standard error, got then wanted:"
   od -c "$work/err"
