@@ -6,8 +6,8 @@
 # key without its secret half, a revoked or expired key, or one with no
 # usable signing (sub)key, and where gpg cannot sign with it: a key
 # protected by a passphrase that gpg-agent has not been given, with no
-# terminal to ask it on (at a terminal, the agent asks, and keeps it for
-# the signatures that follow).
+# terminal to ask it on (at a terminal, the agent asks, and keeps it as
+# long as its cache lasts).
 #   signing-key.sh KEY
 set -euo pipefail
 key=${1:?usage: signing-key.sh KEY}
