@@ -107,8 +107,7 @@ while read -r width url hash code type; do
   if [[ ! $hash =~ ^[0-9A-Fa-f]{64}$ ]] || [ "${hash,,}" != "$want" ]; then
     fail "winget: $name's InstallerSha256 is $hash, SHA256SUMS has $want"
   fi
-  have=$(msiinfo export "$folder/$name" Property | tr -d '\r' |
-    awk -F'\t' '$1 == "ProductCode" { print $2 }')
+  have=$(msi_property "$folder/$name" ProductCode)
   if [[ ! $code =~ ^\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}$ ]] ||
     [ "$code" != "$have" ]; then
     fail "winget: $name's ProductCode is $code, the package's $have"

@@ -42,6 +42,13 @@ windows_folder() {
   name=$("$root/tools/arch" fact "$arch" windows_name) || return 1
   echo "ostrand-$version-windows-$name"
 }
+# msi_property PACKAGE NAME: the value of NAME in the Property table of the
+# Windows installer PACKAGE (its ProductCode, its ProductVersion).
+msi_property() {
+  local table
+  table=$(msiinfo export "$1" Property) || return 1
+  awk -F'\t' -v name="$2" '{ sub(/\r$/, "") } $1 == name { print $2 }' <<<"$table"
+}
 # windows_installer PRESET: its installer, beside the zip.
 windows_installer() {
   local folder

@@ -7,8 +7,9 @@
 # Both the same to the byte from every build of the same source. Given a
 # code-signing key and its certificate (OSTRAND_CODESIGN_KEY and
 # OSTRAND_CODESIGN_CERT: PEM files, the certificate followed by any
-# intermediate ones), ostrand.exe is signed before it is zipped and the
-# installer once it is made (Authenticode, by osslsigncode). Prints the
+# intermediate ones; checked first by tools/codesign-key.sh), ostrand.exe
+# is signed before it is zipped and the installer once it is made
+# (Authenticode, by osslsigncode). Prints the
 # zip's path, then the installer's.
 #   windows-downloads.sh PRESET [--configured]     e.g. windows-downloads.sh windows32
 #     --configured   the build folder is configured as it is (a test run
@@ -23,15 +24,11 @@ build=build/$preset
 folder=$(windows_folder "$preset")
 # Configured by the preset, so that no setting of a developer's own build
 # reaches what users download.
+key=${OSTRAND_CODESIGN_KEY-} cert=${OSTRAND_CODESIGN_CERT-}
+[ -z "$key$cert" ] || tools/codesign-key.sh "$key" "$cert" >/dev/null
 [ "${2-}" = --configured ] || cmake --preset "$preset" >/dev/null
 cmake --build "$build" --target ostrand >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
-key=${OSTRAND_CODESIGN_KEY-} cert=${OSTRAND_CODESIGN_CERT-}
-if [ -n "$key$cert" ] && { [ ! -f "$key" ] || [ ! -f "$cert" ]; }; then
-  echo "windows-downloads: OSTRAND_CODESIGN_KEY and OSTRAND_CODESIGN_CERT name" \
-    "a key and a certificate file together" >&2
-  exit 1
-fi
 # sign FILE: FILE signed in place, when given a key. Dated the release and
 # with no timestamp (a timestamping service answers differently each
 # time): an RSA signature over the same bytes is then the same bytes.

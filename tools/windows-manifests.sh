@@ -86,8 +86,7 @@ footer() { printf 'ManifestType: %s\nManifestVersion: %s\n' "$1" "$winget_schema
       exit 1
     }
     # The product code the package carries, not derived again.
-    code=$(msiinfo export "$folder/$msi" Property | tr -d '\r' |
-      awk -F'\t' '$1 == "ProductCode" { print $2 }')
+    code=$(msi_property "$folder/$msi" ProductCode)
     [ -n "$code" ] || {
       echo "windows-manifests: $msi has no ProductCode" >&2
       exit 1

@@ -35,6 +35,8 @@ root=$(cd "$here/../.." && pwd)
 cases=$here/../cases
 # shellcheck source=tests/cases/compare.sh
 . "$cases/compare.sh"
+# shellcheck source=tools/release-files.sh
+. "$root/tools/release-files.sh"
 prefix=${OSTRAND_WINEPREFIX:?the prefix of the test run}
 system32=$prefix/drive_c/windows/system32
 if reason=$("$wine_run" --unable "$system32/cmd.exe"); then
@@ -119,9 +121,6 @@ msiexec() {
     cat "$work/msiexec.err"
   }
 }
-property() {
-  msiinfo export "$1" Property | tr -d '\r' | awk -v p="$2" '$1 == p { print $2 }'
-}
 # by_name: ostrand run by name by a fresh Command Prompt with the complete
 # case's input.
 by_name() {
@@ -155,7 +154,7 @@ install() {
 uninstall() {
   local name=$1 dir=${installed_in[$1]} what left=() each
   if [ "${2-}" = code ]; then
-    what=$(property "${package[$1]}" ProductCode)
+    what=$(msi_property "${package[$1]}" ProductCode)
   else
     what=${package[$1]}
   fi
@@ -227,7 +226,7 @@ if [ ! -f "$msi" ]; then
 fi
 unzip -q "$zip" -d "$work/zip"
 files=$(echo "$work"/zip/*)
-version=$(property "$msi" ProductVersion)
+version=$(msi_property "$msi" ProductVersion)
 
 # verify FILE CERTIFICATE: whether FILE's signature checks against it.
 verify() { osslsigncode verify -in "$1" -CAfile "$2" >/dev/null 2>&1; }
