@@ -135,9 +135,12 @@ endfunction()
 #   them, which only limits.h and stdint.h share a name with, each reaching
 #   the other by #include_next; the -cross copies of the libraries' headers
 #   come last, each behind the same file of the multiarch packages.
-# A native build, and a folder that says runtime=cross, keep the compiler's
-# own. The link's flags are also written to runtime-flags in the build
-# folder, for debian/rules to ask debian/built-using with them.
+# Where the archive could not give the multiarch packages (at this
+# machine's C library's version), the cross compiler's copies are linked,
+# as tools/install-deps.sh said when it tried. A native build, and a folder
+# that says runtime=cross, keep the compiler's own. The link's flags are
+# also written to runtime-flags in the build folder, for debian/rules to
+# ask debian/built-using with them.
 function(arch_runtime arch)
   if(NOT arch IN_LIST OSTRAND_ARCHES)
     set(arch generic)
@@ -151,15 +154,19 @@ function(arch_runtime arch)
     endif()
     string(REGEX MATCH "^[0-9]+" version "${CMAKE_CXX_COMPILER_VERSION}")
     set(gcc /usr/lib/gcc/${triplet}/${version})
+    set(missing)
     foreach(file /usr/lib/${multiarch}/libc.a ${gcc}/libstdc++.a
                  /usr/include/${multiarch}/c++/${version})
       if(NOT EXISTS ${file})
-        message(FATAL_ERROR "arch/${arch} links the archive's multiarch C "
-          "library and C++ runtime, and ${file} is missing: install "
-          "libc6-dev:${arch} libstdc++-${version}-dev:${arch} (as root: "
-          "tools/install-deps.sh ${arch})")
+        list(APPEND missing ${file})
       endif()
     endforeach()
+  endif()
+  if(missing)
+    # tools/install-deps.sh says why the archive could not give them.
+    message(STATUS "arch/${arch}: ${missing} missing: the cross compiler's "
+      "copies of the C library and runtimes are linked")
+  elseif(CMAKE_CROSSCOMPILING AND arch_${arch}_runtime STREQUAL "multiarch")
     set(link_flags -B/usr/lib/${multiarch}/ -B${gcc}/)
     set(cxx_headers -isystem/usr/include/c++/${version}
                     -isystem/usr/include/${multiarch}/c++/${version}

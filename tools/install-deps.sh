@@ -21,7 +21,7 @@
 # script fails.
 set -euo pipefail
 cd "${BASH_SOURCE[0]%/*}/.."
-declare -A wanted=()
+declare -A wanted=() runtime_packages=()
 build_deps=no newest=no
 host='' windows_presets='' arches='' shipped='' multiarch=''
 need() { local package; for package; do wanted[$package]=1; done; }
@@ -62,14 +62,30 @@ windows() {
   need googletest unzip
   downloads
 }
+# The major version of the archive's compiler (g++'s candidate, whose
+# cross compilers are of the same version), asked once.
+gcc_major=''
+archive_gcc() {
+  local version
+  [ -z "$gcc_major" ] || return 0
+  version=$(apt-cache show --no-all-versions g++ 2>/dev/null |
+    sed -n 's/^Version: //p')
+  version=${version#*:}
+  gcc_major=${version%%.*}
+  [[ $gcc_major =~ ^[0-9]+$ ]] || {
+    echo "install-deps: apt knows no g++ to read the compiler's version of" >&2
+    exit 1
+  }
+}
 # Where the processor's folder says runtime=multiarch, the archive's C
 # library, C++ runtime and compiler runtime of that architecture, which its
-# cross builds link (cmake/arch.cmake): those of GCC 12, Debian 12's
-# compiler, whose cross compilers are of the same version.
+# cross builds link (cmake/arch.cmake): those of the archive's compiler.
 runtimes() {
   this_machine
-  [[ $'\n'$multiarch$'\n' != *$'\n'$1$'\n'* ]] ||
-    need "libc6-dev:$1" "libstdc++-12-dev:$1" "libgcc-12-dev:$1"
+  [[ $'\n'$multiarch$'\n' != *$'\n'$1$'\n'* ]] || {
+    archive_gcc
+    runtime_packages[$1]="libc6-dev:$1 libstdc++-$gcc_major-dev:$1 libgcc-$gcc_major-dev:$1"
+  }
 }
 cross_compiler() {
   local gnu_type
@@ -193,11 +209,45 @@ declare -A installed=()
 while read -r package arch status; do
   if [ "$status" = ii ]; then installed[$package]=1 installed[$package:$arch]=1; fi
 done < <(dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Abbrev}\n' \
-  "${!wanted[@]}" 2>/dev/null || true)
+  "${!wanted[@]}" ${runtime_packages[@]+${runtime_packages[@]}} 2>/dev/null || true)
 missing=()
 for package in "${!wanted[@]}"; do
   [ -n "${installed[$package]-}" ] || missing+=("$package")
 done
+# A processor's multiarch runtimes are installed on their own: the archive
+# may be unable to give them at this machine's C library's version (a
+# Multi-Arch: same package is installed at one version for every
+# architecture), when its security updates are not built, or not yet
+# mirrored, for that processor. Its programs then link the cross
+# compiler's copies (cmake/arch.cmake), and this is said. What apt said
+# is kept in build/runtimes/ARCH until apt's lists are read again.
+declare -A runtimes_missing=()
+for arch in "${!runtime_packages[@]}"; do
+  read -ra packages <<<"${runtime_packages[$arch]}"
+  for package in "${packages[@]}"; do
+    [ -n "${installed[$package]-}" ] || runtimes_missing[$arch]=1
+  done
+  if [ -n "${runtimes_missing[$arch]-}" ] &&
+    [[ build/runtimes/$arch -nt /var/lib/apt/lists ]]; then
+    unset "runtimes_missing[$arch]"
+  fi
+done
+# runtimes_unavailable: installs the runtimes still missing, each
+# processor's alone, and says which the archive could not give.
+runtimes_unavailable() {
+  local arch packages
+  for arch in "${!runtimes_missing[@]}"; do
+    read -ra packages <<<"${runtime_packages[$arch]}"
+    mkdir -p build/runtimes
+    if apt-get install -y -qq "${packages[@]}" >"build/runtimes/$arch" 2>&1; then
+      rm "build/runtimes/$arch"
+    else
+      echo "install-deps: apt could not install ${packages[*]}" \
+        "(build/runtimes/$arch says why): $arch's programs link the cross" \
+        "compiler's copies" >&2
+    fi
+  done
+}
 # What debian/control builds with, as dpkg-checkbuilddeps last found it
 # there: a mark in build/ newer than debian/control and than the last
 # package installed or removed.
@@ -226,13 +276,16 @@ if [ $newest = yes ] && [ "$uid" = 0 ]; then
   [ -z "$runtimes" ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     --only-upgrade "${installed_runtimes[@]}" >/dev/null
 fi
-[ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] || exit 0
+[ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ] ||
+  [ ${#runtimes_missing[@]} -gt 0 ] || exit 0
 if [ ${#missing[@]} -gt 0 ]; then
   sorted=$(printf '%s\n' "${missing[@]}" | sort)
   mapfile -t missing <<<"$sorted"
 fi
 what=${missing[*]}
 [ $build_deps = no ] || what="$what and what debian/control builds with"
+for arch in "${!runtimes_missing[@]}"; do what="$what ${runtime_packages[$arch]}"; done
+what=${what# }
 if [ "$uid" != 0 ]; then
   echo "missing: $what; install as root with: sudo $0 ${*:-all}" >&2
   exit 1
@@ -241,9 +294,15 @@ echo "installing: $what"
 # Packages of another architecture (Wine's other half, a processor's
 # runtimes) need it added.
 foreign=$(dpkg --print-foreign-architectures)
+native=$(dpkg --print-architecture)
+architectures=("${!runtimes_missing[@]}")
 for package in "${missing[@]}"; do
-  [[ $package != *:* ]] || grep -qxF "${package#*:}" <<<"$foreign" ||
-    dpkg --add-architecture "${package#*:}"
+  [[ $package != *:* ]] || architectures+=("${package#*:}")
+done
+for arch in "${architectures[@]}"; do
+  grep -qxF "$arch" <<<"$foreign" || [ "$arch" = "$native" ] ||
+    dpkg --add-architecture "$arch"
+  foreign+=$'\n'$arch
 done
 apt-get update -qq
 export DEBIAN_FRONTEND=noninteractive
@@ -253,3 +312,4 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+runtimes_unavailable

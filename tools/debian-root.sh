@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Runs a command in a root of one Debian suite, made by mmdebstrap from the
+# archive alone and brought up to date (apt-get dist-upgrade) each time,
+# whatever Debian this machine runs: the release is built there, from
+# Debian's current stable, and CI runs everything but the README's own
+# commands there.
+#   debian-root.sh COMMAND [ARG...]   COMMAND in the project's folder, inside
+#   debian-root.sh --codename         prints the suite's codename
+# Settings:
+#   OSTRAND_SUITE    the suite: stable (the default), testing, a codename
+#   OSTRAND_MIRROR   Debian's archive (http://deb.debian.org/debian); the
+#                    suite's updates and, where the suite has them, its
+#                    security updates (from security.debian.org) are added
+# The root is build/debian/CODENAME/root, named by the codename the archive
+# gives the suite, so that a suite's next release makes a new root. Inside
+# it the project's folder is at the same path, but its build/ is
+# build/debian/CODENAME/build: nothing built with one Debian's compilers
+# is taken for the other's. The root's own standard streams, devices and
+# terminal are this process's (the tests need /dev/full and
+# pseudo-terminals); OSTRAND_IN_ROOT tells the Makefile where it runs.
+# The settings the release takes (the signing keys), CI and
+# FUZZ_SECONDS pass through; gpg's home is mounted at its path, and the
+# code-signing key and certificate are copied into a memory file system of
+# the root's, gone when the command ends. Runs as root.
+set -euo pipefail
+project=$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)
+suite=${OSTRAND_SUITE:-stable}
+mirror=${OSTRAND_MIRROR:-http://deb.debian.org/debian}
+security=http://security.debian.org/debian-security
+
+uid=$(id -u)
+[ "$uid" = 0 ] || {
+  echo "debian-root: making and entering the root takes root: sudo $0 $*" >&2
+  exit 1
+}
+if ! command -v mmdebstrap >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq mmdebstrap >/dev/null
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The suite's Release file: its codename, and whether it has security
+# updates.
+fetch() { /usr/lib/apt/apt-helper download-file "$1" "$2" >/dev/null 2>&1; }
+fetch "$mirror/dists/$suite/Release" "$work/Release" || {
+  echo "debian-root: $mirror has no suite $suite" >&2
+  exit 1
+}
+codename=$(sed -n 's/^Codename: //p' "$work/Release")
+[[ $codename =~ ^[a-z]+$ ]] || {
+  echo "debian-root: $mirror/dists/$suite/Release gives no codename" >&2
+  exit 1
+}
+if [ "${1-}" = --codename ]; then
+  echo "$codename"
+  exit 0
+fi
+[ $# -gt 0 ] || {
+  echo "usage: $0 COMMAND [ARG...]" >&2
+  exit 2
+}
+sources=("deb $mirror $codename main" "deb $mirror $codename-updates main")
+if fetch "$security/dists/$codename-security/Release" "$work/security"; then
+  sources+=("deb $security $codename-security main")
+fi
+
+home=$project/build/debian/$codename
+root=$home/root
+# A root is made whole in a folder of its own and then moved into place,
+# so that an interrupted mmdebstrap leaves none that looks made.
+if [ ! -e "$root/etc/debian_version" ]; then
+  echo "debian-root: making a root of Debian $codename in $root"
+  rm -rf "$root" "$root.making"
+  mkdir -p "$home"
+  mmdebstrap --quiet --variant=apt --include=ca-certificates,make \
+    "$codename" "$root.making" "${sources[@]}"
+  mv "$root.making" "$root"
+fi
+mkdir -p "$home/build"
+# The archive read again and the root brought up to date, where that was
+# last done over an hour ago (a release reads the archive again itself).
+recent=$(find "$home/updated" -mmin -60 2>/dev/null || true)
+update=yes
+[ -z "$recent" ] || update=no
+
+# What passes into the root: the release's settings, CI's, the fuzzing
+# time, the terminal's name.
+environment=(HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
+  OSTRAND_IN_ROOT="$codename" "TERM=${TERM:-dumb}")
+for name in CI FUZZ_SECONDS OSTRAND_SIGNING_KEY OSTRAND_SIGNED_AT; do
+  [ -z "${!name+set}" ] || environment+=("$name=${!name}")
+done
+gnupg=${GNUPGHOME:-$HOME/.gnupg}
+[ -n "${OSTRAND_SIGNING_KEY-}" ] && [ -d "$gnupg" ] || gnupg=''
+[ -z "$gnupg" ] || environment+=(GNUPGHOME="$gnupg")
+secrets=()
+for name in OSTRAND_CODESIGN_KEY OSTRAND_CODESIGN_CERT; do
+  [ -n "${!name-}" ] || continue
+  [ -r "${!name}" ] || {
+    echo "debian-root: $name: cannot read ${!name}" >&2
+    exit 1
+  }
+  secrets+=("${!name}")
+  environment+=("$name=/run/ostrand/${#secrets[@]}")
+done
+
+# In a mount name space of its own, so that every mount is gone when the
+# command ends, however it ends.
+# shellcheck disable=SC2016 # expanded by the inner shell
+exec unshare --mount --propagation private -- bash -euo pipefail -c '
+  root=$1 project=$2 builds=$3 gnupg=$4 secrets=$5 update=$6
+  shift 6
+  mount --rbind /dev "$root/dev"
+  mount -t proc proc "$root/proc"
+  mount --rbind /sys "$root/sys"
+  mount -t tmpfs -o mode=755 tmpfs "$root/run"
+  mkdir -p "$root$project" "$root/run/ostrand"
+  mount --bind "$project" "$root$project"
+  mount --bind "$builds" "$root$project/build"
+  if [ -n "$gnupg" ]; then
+    mkdir -p "$root$gnupg"
+    mount --bind "$gnupg" "$root$gnupg"
+  fi
+  count=0
+  while IFS= read -r secret; do
+    [ -n "$secret" ] || continue
+    count=$((count + 1))
+    install -m 600 "$secret" "$root/run/ostrand/$count"
+  done <<<"$secrets"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  if [ "$update" = yes ]; then
+    chroot "$root" sh -c "apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive apt-get dist-upgrade -y -qq >/dev/null"
+    touch "$builds/../updated"
+  fi
+  exec chroot "$root" /usr/bin/env -i "$@"
+' debian-root "$root" "$project" "$home/build" "$gnupg" \
+  "$(printf '%s\n' "${secrets[@]}")" "$update" \
+  "${environment[@]}" sh -c 'cd "$0" && exec "$@"' "$project" "$@"
