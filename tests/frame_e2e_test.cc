@@ -51,13 +51,17 @@ void run_probe_cases(const probe_case* first, const probe_case* last,
 }
 
 TEST(Frame, EveryRoadEndsAsItShould) {
+  // Built in place, not as a sum of temporaries: GCC 14's link-time
+  // optimiser otherwise warns of a copy from the short-string buffer on a
+  // path the report's 225 characters never take (-Wstringop-overread).
+  std::string long_report = "\nraised PROGRAM_ERROR : ";
+  long_report.append(200, 'm').append("\n");
   const probe_case cases[] = {
       // A normal end: the partial line gets its line mark, status 0.
       {"", "abc\n", "", 0},
       {"finalize-twice", "abc\n", "", 0},
       // The report: message cut to 200, CR left out, no " : " when empty.
-      {"long-message", "abc\n",
-       "\nraised PROGRAM_ERROR : " + std::string(200, 'm') + "\n", 1},
+      {"long-message", "abc\n", long_report, 1},
       {"cr-message", "abc\n", "\nraised CONSTRAINT_ERROR : ab\nc\n", 1},
       {"empty-message", "abc\n", "\nraised STORAGE_ERROR\n", 1},
       // A finaliser's failure after a normal end: every finaliser still

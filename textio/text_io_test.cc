@@ -81,8 +81,12 @@ TEST(TextOutput, LongLineEndingAPage) {
   text_io::set_page_length(channel.file(), 1);
   channel.file()->line = 2;
   text_io::put_line(channel.file(), std::string(600, 'x'));
-  EXPECT_EQ(channel.writes(),
-            (writes{std::string(88, 'x'), std::string(512, 'x') + "\n\f"}));
+  // Built in place, not as a sum of temporaries: GCC 14's link-time
+  // optimiser otherwise warns of a copy into the short-string buffer on a
+  // path the string's 514 characters never take (-Wstringop-overflow).
+  std::string block(512, 'x');
+  block += "\n\f";
+  EXPECT_EQ(channel.writes(), (writes{std::string(88, 'x'), block}));
   EXPECT_EQ(channel.file()->page, 2);
   EXPECT_EQ(channel.file()->line, 1);
 }
