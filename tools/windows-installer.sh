@@ -58,11 +58,15 @@ product_code=$(uuid "product $major.$minor.$build $arch")
 # Windows Installer's standard order. Its name: = set at install, - removed
 # at uninstall, * the system's variable. Put first, it is removed with its
 # separator by Windows and by Wine alike, which leaves the separator
-# before an entry put last.
-msibuild "$work/package.msi" \
-  -q "CREATE TABLE Environment (Environment CHAR(72) NOT NULL,
+# before an entry put last. A wixl that knows the Environment element makes
+# the table, empty, in every package; an older one makes none.
+tables=$(msiinfo tables "$work/package.msi")
+table=()
+grep -qx Environment <<<"$tables" ||
+  table=(-q "CREATE TABLE Environment (Environment CHAR(72) NOT NULL,
         Name CHAR(255) NOT NULL LOCALIZABLE, Value CHAR(255) LOCALIZABLE,
-        Component_ CHAR(72) NOT NULL PRIMARY KEY Environment)" \
+        Component_ CHAR(72) NOT NULL PRIMARY KEY Environment)")
+msibuild "$work/package.msi" ${table[@]+"${table[@]}"} \
   -q "INSERT INTO Environment (Environment, Name, Value, Component_)
         VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence)

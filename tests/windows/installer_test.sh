@@ -111,10 +111,20 @@ software() {
 # Its standard error is shown when it fails: where Wine's 32-bit half runs
 # emulated, qemu-i386 may report a crash of a helper process beside a
 # msiexec that succeeds.
+# A property is given as a user types it at Command Prompt, NAME="VALUE",
+# from a batch file: Wine quotes a whole argument that holds a blank
+# ("NAME=VALUE"), which its msiexec refuses.
 msiexec() {
   local package=$2 status
   [[ $package != /* ]] || package="Z:${package//\//\\}"
-  win msiexec.exe "/$1" "$package" /qn ${3:+"$3"} </dev/null 2>"$work/msiexec.err"
+  if [ -n "${3-}" ]; then
+    printf '@msiexec.exe /%s "%s" /qn %s="%s"\r\n' "$1" "$package" \
+      "${3%%=*}" "${3#*=}" >"$work/msiexec.cmd"
+    win cmd.exe /c "Z:${work//\//\\}\\msiexec.cmd" </dev/null \
+      2>"$work/msiexec.err"
+  else
+    win msiexec.exe "/$1" "$package" /qn </dev/null 2>"$work/msiexec.err"
+  fi
   status=$?
   [ $status = 0 ] || {
     fail "msiexec /$1 ${2##*/} ${3-}: status $status"
