@@ -23,17 +23,34 @@ set -euo pipefail
 cd "${BASH_SOURCE[0]%/*}/.."
 declare -A wanted=() runtime_packages=()
 build_deps=no newest=no
-host='' windows_presets='' arches='' shipped='' multiarch=''
+host='' windows_presets='' arches='' shipped=''
 need() { local package; for package; do wanted[$package]=1; done; }
-# This machine's architecture, the Windows presets, every architecture,
-# those that ship and those whose cross builds link the archive's
-# multiarch runtimes, asked once.
+# This machine's architecture, the Windows presets, every architecture
+# and those that ship, asked once.
 this_machine() {
   [ -n "$host" ] || host=$(dpkg --print-architecture)
   [ -n "$windows_presets" ] || windows_presets=$(tools/arch windows)
   [ -n "$arches" ] || arches=$(tools/arch list)
   [ -n "$shipped" ] || shipped=$(tools/arch shipped)
-  [ -n "$multiarch" ] || multiarch=$(tools/arch find runtime multiarch)
+}
+# The architectures the archive builds packages for, as apt's lists give
+# them (each source's Release file names its own), asked once; apt's
+# lists are read first where there are none yet.
+archive_arches=''
+archive_architectures() {
+  local releases=() user
+  [ -z "$archive_arches" ] || return 0
+  shopt -s nullglob
+  releases=(/var/lib/apt/lists/*Release)
+  user=$(id -u)
+  if [ ${#releases[@]} = 0 ] && [ "$user" = 0 ]; then
+    apt-get update -qq
+    releases=(/var/lib/apt/lists/*Release)
+  fi
+  shopt -u nullglob
+  archive_arches=' '
+  [ ${#releases[@]} = 0 ] ||
+    archive_arches=" $(sed -n 's/^Architectures: //p' "${releases[@]}" | tr '\n' ' ')"
 }
 
 program() { need cmake ninja-build g++; }
@@ -77,12 +94,14 @@ archive_gcc() {
     exit 1
   }
 }
-# Where the processor's folder says runtime=multiarch, the archive's C
-# library, C++ runtime and compiler runtime of that architecture, which its
-# cross builds link (cmake/arch.cmake): those of the archive's compiler.
+# Where the archive builds packages for the processor, its C library, C++
+# runtime and compiler runtime of that architecture, which its cross
+# builds link (cmake/arch.cmake): those of the archive's compiler. Of any
+# other processor (a port) the cross compiler's own copies are linked,
+# which come with it.
 runtimes() {
-  this_machine
-  [[ $'\n'$multiarch$'\n' != *$'\n'$1$'\n'* ]] || {
+  archive_architectures
+  [[ $archive_arches != *" $1 "* ]] || {
     archive_gcc
     runtime_packages[$1]="libc6-dev:$1 libstdc++-$gcc_major-dev:$1 libgcc-$gcc_major-dev:$1"
   }
@@ -130,7 +149,7 @@ bench() { preset default; need valgrind strace time libbenchmark-dev; }
 lint() {
   preset clang
   compilers
-  need clang-tidy clang-format cppcheck shellcheck reuse
+  need git clang-tidy clang-format cppcheck shellcheck reuse
 }
 # What makes the Windows zip and installer from a build: wixl (with
 # msitools' msibuild and msiinfo), which dates its package by the clock
@@ -150,7 +169,8 @@ windows-downloads() {
 package() {
   tests
   this_machine
-  need debhelper lintian autopkgtest gdb-multiarch blhc
+  # git lists the files of the source package's copy of the tree.
+  need git debhelper lintian autopkgtest gdb-multiarch blhc
   [ "$1" = "$host" ] || { cross_compiler "$1"; need qemu-user; }
 }
 # The check of a release runs each Linux archive in an empty root, under a
@@ -309,7 +329,30 @@ export DEBIAN_FRONTEND=noninteractive
 if [ $build_deps = yes ]; then
   apt-get build-dep -y -qq "$PWD" >/dev/null
 fi
+# What the archive has no candidate of (a compiler a suite dropped) is
+# named and left out; the rest is installed, and the command fails after
+# the install unless it is every command's (make deps), which installs what
+# there is.
+lacking=''
+if [ ${#missing[@]} -gt 0 ]; then
+  policy=$(apt-cache policy "${missing[@]}" 2>/dev/null)
+  lacking=$(awk '/^[^ ]/ { package = $1; sub(/:$/, "", package) }
+    /^  Candidate: \(none\)$/ { print package }' <<<"$policy")
+  for package in "${missing[@]}"; do
+    grep -q "^${package%%:*}:" <<<"$policy" || lacking+=$'\n'$package
+  done
+  lacking=$(sed '/^$/d' <<<"$lacking")
+  available=()
+  for package in "${missing[@]}"; do
+    grep -qxF "$package" <<<"$lacking" || available+=("$package")
+  done
+  missing=(${available[@]+"${available[@]}"})
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 runtimes_unavailable
+if [ -n "$lacking" ]; then
+  echo "install-deps: the archive has no ${lacking//$'\n'/ }" >&2
+  [ "${*:-all}" = all ] || exit 1
+fi
