@@ -245,46 +245,96 @@ for entry in "${archives[@]}"; do
   rm -rf "$chroot"
 done
 # Each program carries the C library and C++ runtime its package's
-# Built-Using names: the archive, as apt's lists last read it, may have no
-# newer ones (a security update), or the release would ship without the
-# fix. Its packages of them: the processor's multiarch packages (this
-# machine's own), or the cross compiler's copies where its folder keeps
-# those (runtime=cross).
+# Built-Using names: none may be older than the newest the archive offers
+# for its processor, as apt's lists last read them, or the release would
+# ship without a fix (a security update). The archive may offer two of
+# each: its own packages of the processor's architecture (libc6-dev:ARCH,
+# libstdc++-N-dev:ARCH) and the cross compiler's copies
+# (libc6-dev-ARCH-cross, ...), built from a version of the library of
+# their own (2.41-11cross1 is glibc 2.41-11). A package apt lists whose
+# download fails is not offered, and said so. N is the major version of the
+# gcc whose C++ runtime the program carries.
+downloads=$work/downloads
+mkdir "$downloads" && chmod 777 "$downloads"
+names=$(apt-cache pkgnames)
+# upstream VERSION: the library's own version of a package's.
+upstream() { echo "${1%cross*}"; }
+# carried_version PACKAGE SOURCE VERSION: the version of the library in
+# PACKAGE that a program carrying Debian's source package SOURCE at VERSION
+# has, where apt lists that package built from it.
+carried_version() {
+  apt-cache show "$1" 2>/dev/null | awk -v s="$2" -v v="$3" '
+    function record() {
+      if (!found && source == s && (sv != "" ? sv : version) == v) {
+        print version
+        found = 1
+      }
+      version = source = sv = ""
+    }
+    /^Version: / { version = $2 }
+    /^Source: / { source = $2; sv = substr($3, 2, length($3) - 2) }
+    /^$/ { record() }
+    END { record() }'
+}
 for a in "${shipped[@]}"; do
   deb_file=$(deb "$a")
   [ -f "$deb_file" ] || continue
   carried=$(dpkg-deb -f "$deb_file" Built-Using | runtime_sources)
-  # The C++ runtime's packages carry the compiler's major version: that of
-  # the gcc source package the program carries.
   gcc=$(awk '$1 ~ /^gcc-[0-9]+/ { sub(/^gcc-/, "", $1); print $1 + 0; exit }' \
     <<<"$carried")
   [ -n "$gcc" ] || { fail "$deb_file carries no C++ runtime of gcc's"; continue; }
-  runtime=$(arch fact "$a" runtime) || { fail "arch/$a: its facts do not read"; continue; }
-  for package in libc6-dev "libstdc++-$gcc-dev"; do
-    if [ "$a" != "$host" ] && [ "$runtime" = cross ]; then
-      package=$package-$a-cross
+  for library in glibc "gcc-$gcc"; do
+    if [ "$library" = glibc ]; then
+      pattern="^libc6(\\.1)?-dev-$a-cross\$" native=libc6-dev
+      source=$(awk '$1 == "glibc" || $1 ~ /^cross-toolchain-base/ { print; exit }' \
+        <<<"$carried")
     else
-      package=$package:$a
+      pattern="^libstdc\\+\\+-$gcc-dev-$a-cross\$" native=libstdc++-$gcc-dev
+      source=$(awk -v g="gcc-$gcc" '$1 == g || index($1, g "-cross") == 1 { print; exit }' \
+        <<<"$carried")
     fi
-    # The candidate's source package and version, as Built-Using names them.
-    apt-cache show --no-all-versions "$package" >"$work/candidate" 2>/dev/null ||
-      : >"$work/candidate"
-    candidate=$(awk '/^Package: / { s = $2 } /^Version: / { v = $2 }
-        /^Source: / { s = $2; sv = substr($3, 2, length($3) - 2) }
-        END { print s, sv != "" ? sv : v }' "$work/candidate")
-    read -r source offered <<<"$candidate"
-    have=$(awk -v s="$source" '$1 == s { print $2 }' <<<"$carried")
-    if [ -z "$source" ]; then
-      fail "$a: apt knows no $package (tools/install-deps.sh release-check" \
-        "adds it)"
-    elif [ -z "$have" ]; then
-      fail "$deb_file carries no $source (the archive's $package):" \
-        "rebuild it (make package ARCH=$a)"
-    elif dpkg --compare-versions "$offered" gt "$have"; then
-      fail "$deb_file carries $source $have, the archive has $offered:" \
-        "upgrade $package and rebuild it (make package ARCH=$a)"
+    cross=$(grep -E "$pattern" <<<"$names" | head -n 1) || cross=''
+    read -r source_name source_version <<<"$source"
+    if [ -z "$source_name" ]; then
+      fail "$deb_file names no source package of $library in Built-Using"
+      continue
     fi
+    # What the program carries, as the library's own version.
+    if [ "$source_name" = "$library" ]; then
+      have=$source_version
+    else
+      have=$(carried_version "$cross" "$source_name" "$source_version")
+      [ -n "$have" ] || {
+        fail "$deb_file carries $source_name $source_version, which apt no" \
+          "longer lists: rebuild it (make package ARCH=$a)"
+        continue
+      }
+      have=$(upstream "$have")
+    fi
+    # What the archive offers, newest first.
+    offers=''
+    for package in "$native:$a" ${cross:+"$cross"}; do
+      offered=$(apt-cache show --no-all-versions "$package" 2>/dev/null |
+        sed -n 's/^Version: //p')
+      [ -z "$offered" ] || offers+="$(upstream "$offered") $package $offered"$'\n'
+    done
+    offers=$(sort -rV <<<"$offers" | sed '/^$/d')
+    while read -r newest package offered; do
+      [ -n "$newest" ] || break
+      dpkg --compare-versions "$newest" gt "$have" || break
+      if (cd "$downloads" && apt-get download -qq "$package=$offered") \
+        >/dev/null 2>&1; then
+        fail "$deb_file carries $library $have, the archive offers $newest" \
+          "($package $offered): upgrade it and rebuild (make package ARCH=$a)"
+        break
+      fi
+      echo "$a: apt lists $package $offered, which the archive does not" \
+        "give: not offered"
+    done <<<"$offers"
+    [ -n "$offers" ] || fail "$a: apt knows neither $native:$a nor a cross" \
+      "copy of $library (tools/install-deps.sh release-check adds them)"
   done
 done
+rm -rf "$downloads"
 "$here/apt_test.sh" "$PWD" || fail "the signatures and the apt repository"
 checked "release $version"

@@ -25,6 +25,46 @@ runtime_sources() {
       if (split(entries[i], words, " ") > 0) print words[1], words[2]
   }'
 }
+# runtime_library ARCH SOURCE VERSION: the library that a program of ARCH
+# carries from Debian's source package SOURCE at VERSION (a line of
+# runtime_sources), as "NAME VERSION CARRIER CARRIED": the library's own
+# source package (glibc, gcc-N) and version, and where the cross compiler's
+# copy was linked, the package that carries it (libc6-dev-ARCH-cross, which
+# cross-toolchain-base builds) at its version; CARRIER and CARRIED are
+# empty for the archive's own packages. Fails, saying so, where no package
+# installed now is the copy the program was built with.
+runtime_library() {
+  local source=$2 built=$3 name=$2 prefix packages found
+  case $source in
+  cross-toolchain-base*) name=glibc prefix=libc6 ;;
+  gcc-*-cross*) name=${source%-cross*} prefix=libstdc++ ;;
+  *)
+    echo "$name $built"
+    return
+    ;;
+  esac
+  packages=$(dpkg-query -Wf '${Package} ${Version} ${source:Package} ${source:Version}\n')
+  found=$(awk -v s="$source" -v v="$built" -v p="$prefix" -v a="$1" '
+    $3 == s && $4 == v && index($1, p) == 1 && $1 ~ ("-dev-" a "-cross$") {
+      print $1, $2; exit
+    }' <<<"$packages")
+  [ -n "$found" ] || {
+    echo "no package of $source $built for $1 is installed: the program was" \
+      "built with another copy of its $name; rebuild the release" >&2
+    return 1
+  }
+  read -r carrier carried <<<"$found"
+  echo "$name ${carried%cross*} $carrier $carried"
+}
+# built_on: the Debian release this machine runs, as the release's notes
+# and bill of materials name the one its programs were built on: "Debian
+# 13.8 (trixie)".
+built_on() {
+  local codename number
+  codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+  number=$(cat /etc/debian_version)
+  echo "Debian $number ($codename)"
+}
 deb() { echo "ostrand_${version}_$1.deb"; }          # deb ARCH
 dbgsym() { echo "ostrand-dbgsym_${version}_$1.deb"; } # dbgsym ARCH
 # linux_folder ARCH: the folder its archive for other distributions holds,

@@ -56,7 +56,7 @@ fi
 windows_presets=$(arch windows)
 mapfile -t windows <<<"$windows_presets"
 # Each processor's names and facts, and each Windows preset's, asked once.
-declare -A linux_name=() qemu=() runtime=() deb_file=() dbgsym_file=() folder=()
+declare -A linux_name=() qemu=() deb_file=() dbgsym_file=() folder=()
 for arch in "${arches[@]}"; do
   linux_name[$arch]=$(arch fact "$arch" linux_name)
   [ -n "${linux_name[$arch]}" ] || {
@@ -64,7 +64,6 @@ for arch in "${arches[@]}"; do
     exit 1
   }
   qemu[$arch]=$(arch fact "$arch" qemu)
-  runtime[$arch]=$(arch fact "$arch" runtime)
   deb_file[$arch]=$(deb "$arch")
   dbgsym_file[$arch]=$(dbgsym "$arch")
   folder[$arch]=$(linux_folder "$arch")
@@ -145,6 +144,19 @@ archive() {
     -C "$work" -cf - "$1" | xz -9 -T1 >"$1.tar.xz"
 }
 rule() { printf '%*s' "$1" '' | tr ' ' "$2"; }
+# The architectures of the archive, and whether its security updates are
+# among apt's sources, as apt's lists give them: the notes say whence each
+# program's libraries came.
+shopt -s nullglob
+lists=(/var/lib/apt/lists/*Release)
+shopt -u nullglob
+archive_arches=' ' security=''
+if [ ${#lists[@]} -gt 0 ]; then
+  archive_arches=" $(sed -n 's/^Architectures: //p' "${lists[@]}" | tr '\n' ' ')"
+  ! grep -qx 'Label: Debian-Security' "${lists[@]}" ||
+    security=", its security updates included"
+fi
+built=$(built_on)
 line=$(rule 72 -)
 
 for arch in "${arches[@]}"; do
@@ -241,25 +253,44 @@ dpkg-parsechangelog -l "$root/debian/changelog" -SChanges >"$work/changes"
   echo
   echo "\`manifests/\` holds the manifests of winget (\`winget/\`) and" \
     "Scoop (\`scoop/\`) for these installers and zips."
-  current=() stale=()
-  for arch in "${arches[@]}"; do
-    if [ "$arch" = "$host" ] || [ "${runtime[$arch]}" = multiarch ]; then
-      current+=("$arch")
-    else
-      stale+=("$arch")
-    fi
-  done
   echo
   echo "## The libraries in the programs"
   echo
-  echo "Each Linux program is linked statically: it carries the C library" \
-    "and the C++ runtime it was built with, which its package's" \
-    "Built-Using field and the bill of materials name with their versions."
-  [ ${#current[@]} = 0 ] || echo "Those for ${current[*]} are Debian 12's" \
-    "current ones, with every security update up to the release."
-  [ ${#stale[@]} = 0 ] || echo "Those for ${stale[*]} are the cross" \
-    "compilers' copies, as Debian 12 was released: Debian builds no" \
-    "updates of the C library for these processors."
+  echo "The programs were built on $built. Each Linux program is" \
+    "linked statically: it carries the C library and the C++ runtime it" \
+    "was built with, which its package's Built-Using field and the bill" \
+    "of materials name with their versions:"
+  echo
+  echo "| processor | C library | C++ runtime | from |"
+  echo "|---|---|---|---|"
+  for arch in "${arches[@]}"; do
+    c_library='' cxx_runtime='' carriers=()
+    while read -r source source_version; do
+      library=$(runtime_library "$arch" "$source" "$source_version")
+      read -r name library_version carrier carried <<<"$library"
+      case $name in
+      glibc) c_library="glibc $library_version" ;;
+      gcc-*) cxx_runtime="$name $library_version" ;;
+      esac
+      [ -z "$carrier" ] || carriers+=("\`$carrier\` $carried")
+    done <"$work/runtimes-$arch"
+    if [ ${#carriers[@]} = 0 ]; then
+      from="Debian's own packages of $arch, the newest the archive offered"
+      from+=" when the release was built$security"
+    else
+      from="the cross compiler's copies ($(printf '%s, ' "${carriers[@]}" |
+        sed 's/, $//')): "
+      if [[ $archive_arches = *" $arch "* ]]; then
+        offered=$(apt-cache show --no-all-versions "libc6-dev:$arch" \
+          2>/dev/null | sed -n 's/^Version: //p')
+        from+="the archive has packages of $arch${offered:+ (glibc $offered)}"
+        from+=", which it did not give when the release was built"
+      else
+        from+="Debian's archive builds no packages for $arch, one of its ports"
+      fi
+    fi
+    echo "| $arch | $c_library | $cxx_runtime | $from |"
+  done
   if [ -n "$left_out" ]; then
     echo
     echo "## Not in this release"

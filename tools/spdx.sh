@@ -24,6 +24,7 @@ trap 'rm -rf "$work"' EXIT
 mingw_gcc_libraries="libstdc++.a libgcc.a libgcc_eh.a libssp.a libssp_nonshared.a"
 mingw_libraries="libmingw32.a libmingwex.a libmsvcrt.a libwinpthread.a"
 created=$(date -u -d "@$released" +%Y-%m-%dT%H:%M:%SZ)
+built=$(built_on)
 supplier="Organization: $(dpkg-parsechangelog -l "$root/debian/changelog" \
   -SMaintainer | sed 's/<\(.*\)>/(\1)/')"
 
@@ -76,31 +77,15 @@ artefact() {
 # The runtime packages: Debian's source package of each library linked in,
 # once, its licence as the package's copyright file states it. A cross
 # compiler's C library and C++ runtime are built by a package of their own
-# (cross-toolchain-base, gcc-12-cross): the entry names the library's own
+# (cross-toolchain-base, gcc-N-cross): the entry names the library's own
 # source package at the version it was built from, and the binary package
-# that carries it.
+# that carries it (runtime_library).
 declare -A listed=()
 # runtime ARTEFACT ARCH SOURCE VERSION
 runtime() {
-  local name=$3 version=$4 carrier='' versions licence libraries rid id
-  case $3 in
-  cross-toolchain-base*) name=glibc carrier=libc6-dev-$2-cross ;;
-  gcc-*-cross*)
-    name=${3%-cross*}
-    carrier=libstdc++-${name#gcc-}-dev-$2-cross
-    ;;
-  esac
-  if [ -n "$carrier" ]; then
-    # The carrier installed now must be the one the program was built with.
-    versions=$(dpkg-query -Wf '${Version} ${source:Version}\n' "$carrier")
-    read -r carried built <<<"$versions"
-    [ "$built" = "$4" ] || {
-      echo "spdx: $carrier comes from $3 $built now, the program was built" \
-        "with $3 $4: rebuild the release" >&2
-      exit 1
-    }
-    version=${carried%cross*}
-  fi
+  local name version carrier carried library licence libraries rid id
+  library=$(runtime_library "$2" "$3" "$4") || exit 1
+  read -r name version carrier carried <<<"$library"
   case $name in
   glibc) licence=LGPL-2.1-or-later libraries="the C library (libc.a)" ;;
   gcc-mingw-w64)
@@ -143,7 +128,8 @@ in its package $carrier $carried}"
        /^Relationship: SPDXRef-DOCUMENT describes /d" "$work/source.spdx"
   echo "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-release"
   package SPDXRef-release ostrand "$version" "$supplier" "$download/" "" MIT \
-    "the release: every file of ostrand-$version"
+    "the release: every file of ostrand-$version, its programs built on
+$built"
 
   source_id=$(spdx_id "${source_files[1]}")
   verification=$(sed -n 's/^FileChecksum: SHA1: //p' "$work/source.spdx" |
