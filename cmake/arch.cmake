@@ -113,12 +113,14 @@ function(arch_of_this_machine var)
 endfunction()
 
 # arch_runtime(ARCH): where a cross build for ARCH takes the processor's C
-# library, C++ runtime and compiler runtime from, as its folder says
-# (runtime): the cross compiler's own copies (libc6-dev-ARCH-cross and its
-# kin, as Debian 12 was released: nothing to do), or Debian's multiarch
-# packages of ARCH (libc6-dev:ARCH, libstdc++-N-dev:ARCH, libgcc-N-dev:ARCH),
-# which every point release and security update of the archive updates.
-# The cross compiler searches its own copies first, so the build names the
+# library, C++ runtime and compiler runtime from: Debian's multiarch
+# packages of ARCH (libc6-dev:ARCH, libstdc++-N-dev:ARCH,
+# libgcc-N-dev:ARCH), which every point release and security update of the
+# archive updates, where they are installed (tools/install-deps.sh installs
+# them where the archive has them, and says why where it could not); else
+# the cross compiler's own copies (libc6-dev-ARCH-cross and its kin, built
+# once for each release of the compiler), and the configure says so. The
+# cross compiler searches its own copies first, so the build names the
 # multiarch ones before them:
 # - the link: -B prefixes, before the compiler's own: the start files and
 #   the archives come from /usr/lib/MULTIARCH and /usr/lib/gcc/TRIPLET/N
@@ -135,19 +137,23 @@ endfunction()
 #   them, which only limits.h and stdint.h share a name with, each reaching
 #   the other by #include_next; the -cross copies of the libraries' headers
 #   come last, each behind the same file of the multiarch packages.
-# Where the archive could not give the multiarch packages (at this
-# machine's C library's version), the cross compiler's copies are linked,
-# as tools/install-deps.sh said when it tried. A native build, and a folder
-# that says runtime=cross, keep the compiler's own. The link's flags are
-# also written to runtime-flags in the build folder, for debian/rules to
-# ask debian/built-using with them.
+# A native build keeps the compiler's own. Programs linked dynamically (the
+# fuzz targets' replays, a folder's static=no) load the processor's
+# libraries of the packages they were linked with: the multiarch ones,
+# installed where the processor's own system has them, in qemu-user's
+# default root; or the cross copies, beneath /usr/TRIPLET, given to the
+# emulator by -L. Loading the other would run a program linked with one
+# version on the other's library. The link's flags are also written to
+# runtime-flags in the build folder, for debian/rules to ask
+# debian/built-using with them.
 function(arch_runtime arch)
   if(NOT arch IN_LIST OSTRAND_ARCHES)
     set(arch generic)
   endif()
   set(link_flags)
-  if(CMAKE_CROSSCOMPILING AND arch_${arch}_runtime STREQUAL "multiarch")
-    set(triplet ${arch_${arch}_gnu_type})
+  set(multiarch_linked OFF)
+  set(triplet ${arch_${arch}_gnu_type})
+  if(CMAKE_CROSSCOMPILING)
     set(multiarch "${arch_${arch}_multiarch}")
     if(multiarch STREQUAL "")
       set(multiarch ${triplet})
@@ -161,12 +167,16 @@ function(arch_runtime arch)
         list(APPEND missing ${file})
       endif()
     endforeach()
+    if(missing)
+      list(JOIN missing ", " missing)
+      message(STATUS "arch/${arch}: the archive's runtimes of the "
+        "processor are not installed (${missing} missing): the cross "
+        "compiler's copies of the C library and runtimes are linked")
+    else()
+      set(multiarch_linked ON)
+    endif()
   endif()
-  if(missing)
-    # tools/install-deps.sh says why the archive could not give them.
-    message(STATUS "arch/${arch}: ${missing} missing: the cross compiler's "
-      "copies of the C library and runtimes are linked")
-  elseif(CMAKE_CROSSCOMPILING AND arch_${arch}_runtime STREQUAL "multiarch")
+  if(multiarch_linked)
     set(link_flags -B/usr/lib/${multiarch}/ -B${gcc}/)
     set(cxx_headers -isystem/usr/include/c++/${version}
                     -isystem/usr/include/${multiarch}/c++/${version}
@@ -174,6 +184,9 @@ function(arch_runtime arch)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${cxx_headers}>"
                         -isystem/usr/include/${multiarch} -isystem/usr/include)
     add_link_options(${link_flags})
+  elseif(CMAKE_CROSSCOMPILING)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR}
+        -L /usr/${triplet} PARENT_SCOPE)
   endif()
   list(JOIN link_flags " " link_flags)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/runtime-flags

@@ -10,15 +10,6 @@ if(cross_gnu_type STREQUAL "")
                       "triplet of its cross compiler")
 endif()
 arch_toolchain(${cross_gnu_type} "")
-# Programs linked dynamically (the fuzz targets' replays, a folder's
-# static=no) load the processor's C library and C++ runtime of the packages
-# they were linked with (arch_runtime in arch.cmake): the archive's
-# multiarch ones, installed where the processor's own system has them, in
-# qemu-user's default root; or the cross compiler's copies, beneath
-# /usr/TRIPLET. Loading the other would run a program linked with one
-# version on the other's library.
-if(cross_runtime STREQUAL "multiarch")
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu})
-else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} -L /usr/${cross_gnu_type})
-endif()
+# Where a program linked dynamically finds the processor's libraries is
+# arch_runtime's to say (arch.cmake), once it knows which it links.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu})
