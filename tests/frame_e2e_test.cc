@@ -82,20 +82,55 @@ TEST(Frame, EveryRoadEndsAsItShould) {
       // Faults.
       {"wild-pointer", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
-      {"bus-error", "abc\n",
-       "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
+      {"trap", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
+  };
+  run_probe_cases(std::begin(cases), std::end(cases));
+}
+
+// The faults the probe cannot make for real, sent by the probe to itself
+// as their signals with a fault's code (rt_tgsigqueueinfo), blocked or
+// not: the report names each by its code. qemu-user takes such a signal
+// for a fault of its own and ends itself (qemu 10: "QEMU internal SIGFPE
+// {code=INTOVF, ...}"): under it the cases it ends are skipped, each
+// named; they run natively, and on Windows with its own codes.
+TEST(Frame, FaultsSentAsSignalsAreReportedByTheirCodes) {
+  const probe_case cases[] = {
       {"int-overflow", "abc\n",
        "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_OVERFLOW\n", 1},
       {"privileged", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_PRIV_INSTRUCTION\n", 1},
-      {"trap", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
       {"breakpoint", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
       {"single-step", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_SINGLE_STEP\n", 1},
       {"float-fault", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n",
        1},
   };
-  run_probe_cases(std::begin(cases), std::end(cases));
+  const std::vector<int> blocked[] = {{}, {SIGFPE, SIGILL, SIGTRAP}};
+  std::string ended;
+  for (const std::vector<int>& signals : blocked) {
+    for (const probe_case& c : cases) {
+      SCOPED_TRACE(c.action);
+      run_options options;
+      options.arguments = {c.action};
+      options.blocked_signals = signals;
+      const run_result result = run_program(probe, "", options);
+      if (result.err.starts_with("qemu-") &&
+          result.err.find(": QEMU internal SIG") != std::string::npos) {
+        std::cout << "skipped: probe " << c.action
+                  << ": qemu-user ends itself on a fault's signal sent with "
+                     "a fault's code ("
+                  << result.err.substr(0, result.err.find('\n')) << ")\n";
+        ended += std::string(ended.empty() ? "" : ", ") + c.action;
+        continue;
+      }
+      EXPECT_EQ(result.out, c.out);
+      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(result.status, c.status);
+      EXPECT_EQ(result.signal, 0);
+    }
+  }
+  if (!ended.empty())
+    GTEST_SKIP() << "qemu-user ended itself instead of delivering " << ended;
 }
 
 // A failed check of the C++ library (here a bound of std::array) ends with
@@ -211,6 +246,16 @@ TEST(Frame, MisalignedAccessIsReportedWhereItFaults) {
     run_processor_fault(misaligned, OSTRAND_CANNOT_MISALIGNED, {SIGBUS});
 }
 
+// A read past the end of a mapped file (SIGBUS) is an access violation.
+TEST(Frame, AReadPastAMappedFilesEndIsAnAccessViolation) {
+  const probe_case bus_error{
+      "bus-error", "abc\n",
+      "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1};
+  run_processor_fault(bus_error, OSTRAND_CANNOT_BUS_ERROR);
+  if (!IsSkipped())
+    run_processor_fault(bus_error, OSTRAND_CANNOT_BUS_ERROR, {SIGBUS});
+}
+
 const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
 
 // A system that refuses part of the fault handler's set-up (a sandbox's
@@ -292,10 +337,6 @@ TEST(Frame, FaultsAreReportedThoughTheirSignalsWereBlocked) {
   const probe_case cases[] = {
       {"wild-pointer", "abc\n",
        "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
-      {"bus-error", "abc\n",
-       "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
-      {"int-overflow", "abc\n",
-       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_OVERFLOW\n", 1},
       {"trap", "abc\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1},
   };
   run_probe_cases(std::begin(cases), std::end(cases),
