@@ -5,9 +5,11 @@
 # depends on the processor (stack-clash and control-flow protection, a
 # static PIE, packed relocations) comes from its folder in arch/.
 #
+# Used where the compiler takes them (below): -fstrict-flex-arrays=3 (GCC
+# 13, clang 16), -fhardened (GCC 14, for Linux), zeroed automatic variables
+# (clang 16 takes them without a flag that calls them unsupported).
+#
 # Absent, and why:
-#   -fstrict-flex-arrays=3       GCC 13 and clang 16; this is GCC 12 and clang 14
-#   -fhardened                   GCC 14
 #   -Wl,-z,nodlopen, -Wl,--as-needed, -Wl,--no-copy-dt-needed-entries
 #                                about shared libraries, and the program
 #                                loads none
@@ -16,8 +18,13 @@
 #                                benchmarks', single-threaded
 #   -Werror                      CMAKE_COMPILE_WARNING_AS_ERROR in the
 #                                presets, never in the package build
-#   -ftrivial-auto-var-init=zero with clang 14: only behind a flag that
-#                                calls it unsupported and to be removed
+#   -ftrivial-auto-var-init=zero where the compiler has it only behind a
+#                                flag that calls it unsupported and to be
+#                                removed (clang before 16)
+#   -fhardened                   where GCC has it not (Windows: "not
+#                                supported for this target"; alpha, where
+#                                it has no stack protector, which
+#                                -fhardened enables), and with clang
 #   -Wtrampolines, -Wbidi-chars  GCC only
 #   -D_FORTIFY_SOURCE in a build that does not optimise (the sanitizer
 #                                build): it needs -O1, and the sanitizers
@@ -60,8 +67,25 @@ set(OSTRAND_HARDENING ${stack_protector} -fno-delete-null-pointer-checks
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND OSTRAND_HARDENING -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
 endif()
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND OSTRAND_HARDENING -ftrivial-auto-var-init=zero)
+# The guide's flags that not every compiler has, each asked of this one for
+# this target: a flag it takes without a word, warnings being errors, with
+# the processor's stack protector, optimising (-fhardened fortifies only
+# then, and says so). -fhardened turns on protections the
+# lists here turn on themselves, and says of each it left to them that it
+# did (-Whardened): the fortification's level is 3 whatever the
+# distribution's flags asked for, so its word is silenced.
+include(CheckCompilerFlag)
+set(CMAKE_REQUIRED_FLAGS "-Werror -O2 ${arch_stack_protector}")
+foreach(flag -ftrivial-auto-var-init=zero -fstrict-flex-arrays=3 -fhardened)
+  string(MAKE_C_IDENTIFIER "OSTRAND_COMPILER_TAKES${flag}" takes)
+  check_compiler_flag(CXX ${flag} ${takes})
+  if(${takes})
+    list(APPEND OSTRAND_HARDENING ${flag})
+  endif()
+endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
+if(OSTRAND_COMPILER_TAKES_fhardened)
+  list(APPEND OSTRAND_HARDENING -Wno-hardened)
 endif()
 set(OSTRAND_HARDENING_CXX -D_GLIBCXX_ASSERTIONS)
 # The link takes the stack protector too: MinGW-w64 then links libssp,

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Proves from the built files themselves the protections a program carries,
 # read with readelf and objdump (hardening-check misreads a static PIE).
-#   hardening_test.sh ELF|PE PROGRAM OBJDUMP ARCH [OBJECT...]
+#   hardening_test.sh [--compiler CXX] ELF|PE PROGRAM OBJDUMP ARCH [OBJECT...]
+#     --compiler CXX: each of the hardening guide's flags that not every
+#     compiler has (-ftrivial-auto-var-init=zero, -fstrict-flex-arrays=3,
+#     -fhardened) that CXX, the compiler of the OBJECTs, takes for this
+#     processor without a word (optimising, with the processor's stack
+#     protector) is on every OBJECT's command line, as GCC records it in
+#     the object (DW_AT_producer, "GNU C++20 14.2.0 -O2 ...", written with
+#     -g, for link-time code too); clang records no flags there, and its
+#     objects are not read for them.
 #     ELF: a Linux program with read-only relocations (GNU_RELRO) and a
 #     stack that is not executable (GNU_STACK without E); and, as the
 #     processor's folder arch/ARCH says:
@@ -22,6 +30,11 @@
 # checked where a build log records them: blhc reads the package build's
 # (tests/package_test.sh).
 set -uo pipefail
+compiler=''
+if [ "${1-}" = --compiler ]; then
+  compiler=$2
+  shift 2
+fi
 kind=$1 program=$2 objdump=$3 arch=$4
 shift 4
 failures=0
@@ -63,7 +76,7 @@ guarded_functions() {
 if [ $stack_protector = no ]; then
   guarded=none
   echo "this processor has no stack protector"
-elif [ ${#objects[@]} -gt 0 ] &&
+elif [ "$kind" = ELF ] && [ ${#objects[@]} -gt 0 ] &&
   ! readelf -sW "${objects[0]}" | grep -q ' __gnu_lto_slim$'; then
   guarded=$(guarded_objects "${objects[@]}")
   what="objects of ostrand"
@@ -79,6 +92,44 @@ if [ -z "$guarded" ]; then
 elif [ "$guarded" != stripped ] && [ "$guarded" != none ]; then
   # shellcheck disable=SC2312 # a count in a message; the check is made
   echo "the stack protector guards $(wc -l <<<"$guarded") $what"
+fi
+
+# The guide's flags that not every compiler has, where the compiler takes
+# them: on every object's recorded command line.
+if [ -n "$compiler" ] && [ ${#objects[@]} -gt 0 ]; then
+  read -ra cxx <<<"$compiler"
+  read -ra protector_flags <<<"$protector"
+  taken=()
+  for flag in -ftrivial-auto-var-init=zero -fstrict-flex-arrays=3 -fhardened; do
+    if "${cxx[@]}" -Werror -O2 ${protector_flags[@]+"${protector_flags[@]}"} \
+      "$flag" -x c++ -c -o /dev/null - <<<'int main() {}' 2>/dev/null; then
+      taken+=("$flag")
+    fi
+  done
+  read_flags=yes
+  for object in "${objects[@]}"; do
+    text=$(strings -a "$object") || { fail "strings $object failed"; continue; }
+    recorded=$(grep -m 1 -o -E 'GNU C(\+\+)?[0-9]* .*' <<<"$text") || recorded=''
+    if [ -z "$recorded" ]; then
+      if grep -q 'clang version' <<<"$text"; then
+        echo "clang records no flags in its objects: the guide's newer flags" \
+          "are not read"
+        read_flags=no
+        break
+      fi
+      fail "$(basename "$object"): no command line recorded (built without -g?)"
+      continue
+    fi
+    for flag in ${taken[@]+"${taken[@]}"}; do
+      [[ " $recorded " = *" $flag "* ]] ||
+        fail "$(basename "$object"): compiled without $flag, which the compiler takes"
+    done
+  done
+  if [ $read_flags = yes ] && [ ${#taken[@]} = 0 ]; then
+    echo "the compiler takes none of the guide's newer flags"
+  elif [ $read_flags = yes ]; then
+    echo "every object compiled with ${taken[*]}"
+  fi
 fi
 
 case $kind in

@@ -127,9 +127,11 @@ large_files() {
 # statically linked program has, from its headers and from its objects and
 # compile commands in TREE.
 protections() {
-  local arch=$1 program=$2 tree=$3 objdump=objdump objects=()
-  [ "$arch" = "$host" ] ||
-    objdump=$(tools_arch fact "$arch" gnu_type)-objdump
+  local arch=$1 program=$2 tree=$3 objdump=objdump objects=() cxx=g++
+  if [ "$arch" != "$host" ]; then
+    cxx=$(tools_arch fact "$arch" gnu_type)
+    objdump=$cxx-objdump cxx=$cxx-g++
+  fi
   if ! find "$tree" -name '*.o' -path '*/CMakeFiles/*' \
     \( -path '*/ostrand.dir/*' -o -path '*/frame.dir/*' \
     -o -path '*/dialogue.dir/*' -o -path '*/textio.dir/*' \
@@ -139,8 +141,8 @@ protections() {
     fail "$arch: no objects in $tree"
   fi
   mapfile -t objects <"$work/objects"
-  "$here/hardening_test.sh" ELF "$program" "$objdump" "$arch" \
-    "${objects[@]}" || fail "$arch: protections"
+  "$here/hardening_test.sh" --compiler "$cxx" ELF "$program" "$objdump" \
+    "$arch" "${objects[@]}" || fail "$arch: protections"
 }
 
 # symbols ARCH PROGRAM ROOT SOURCE: gdb finds the program's names in the

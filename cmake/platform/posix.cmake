@@ -10,6 +10,15 @@ if(arch_static_pie STREQUAL yes)
   set(OSTRAND_STATIC_LINK -static-pie)
 else()
   set(OSTRAND_STATIC_LINK -static)
+  # Loaded at a fixed address, the program's code is compiled for one, and
+  # every program of the build is linked at one (the fuzz targets' replays,
+  # linked dynamically, too): position-independent code (which -fhardened
+  # asks for) gains it nothing, and hppa's static link does not survive it
+  # (its test programs fault at start-up).
+  if(OSTRAND_STATIC)
+    add_compile_options(-fno-PIE)
+    add_link_options(-no-pie)
+  endif()
 endif()
 if(arch_relr STREQUAL yes)
   add_link_options(-Wl,-z,pack-relative-relocs)
