@@ -23,10 +23,13 @@ dir=$(cd "$1" && pwd)
 host=$(dpkg --print-architecture) || fail "dpkg --print-architecture failed"
 host_deb=$(deb "$host")
 
+# The package follows the newest Debian policy; a lintian older than that
+# policy (Debian 12's knows up to 4.6.2) says only that it cannot judge it,
+# which is no finding.
 every_package() {
   local tags
-  tags=$(lintian -I --pedantic "$dir"/*.changes 2>&1 |
-    grep -v 'running with root privileges')
+  tags=$(lintian -I --pedantic --suppress-tags newer-standards-version \
+    "$dir"/*.changes 2>&1 | grep -v 'running with root privileges')
   grep -q '^[A-Z]: ' <<<"$tags" && fail "lintian: $tags"
   echo "lintian -I --pedantic: nothing"
   if [ "$EUID" != 0 ]; then
