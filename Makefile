@@ -126,6 +126,16 @@ package:
 	@tools/install-deps.sh $(addprefix package:,$(ARCH))
 	@tools/packages.sh $(ARCH)
 
+# The release is made, checked and made again in a root of Debian's current
+# stable (tools/debian-root.sh; OSTRAND_SUITE names another suite), made
+# from the archive alone whatever Debian this machine runs, with the
+# compilers and libraries of that Debian; build/release is then the root's.
+ifeq ($(OSTRAND_IN_ROOT),)
+release release-check reproducible:
+	@tools/debian-root.sh make --no-print-directory $@
+	@codename=$$(tools/debian-root.sh --codename) && rm -rf build/release && \
+	  ln -s debian/$$codename/build/release build/release
+else
 # The release: the packages of every architecture that ships, checked, the
 # Windows zips and installers, an archive of the program per Linux
 # processor, checksums, release notes and the bill of materials, in one
@@ -146,6 +156,7 @@ release-check:
 reproducible:
 	@tools/install-deps.sh reproducible
 	@tools/reproducible.sh
+endif
 
 # Installs what any command needs from Debian's packages (as root); CI
 # runs it first.

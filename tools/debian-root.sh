@@ -34,6 +34,7 @@ uid=$(id -u)
   exit 1
 }
 if ! command -v mmdebstrap >/dev/null; then
+  apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq mmdebstrap >/dev/null
 fi
 work=$(mktemp -d)
@@ -84,8 +85,11 @@ update=yes
 
 # What passes into the root: the release's settings, CI's, the fuzzing
 # time, the terminal's name.
+# git takes the project's folder for root's own, whoever owns it (a clone
+# of the user's, run with sudo).
 environment=(HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
-  OSTRAND_IN_ROOT="$codename" "TERM=${TERM:-dumb}")
+  OSTRAND_IN_ROOT="$codename" "TERM=${TERM:-dumb}" GIT_CONFIG_COUNT=1
+  GIT_CONFIG_KEY_0=safe.directory "GIT_CONFIG_VALUE_0=$project")
 for name in CI FUZZ_SECONDS OSTRAND_SIGNING_KEY OSTRAND_SIGNED_AT; do
   [ -z "${!name+set}" ] || environment+=("$name=${!name}")
 done
