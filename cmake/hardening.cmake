@@ -70,12 +70,15 @@ endif()
 # The guide's flags that not every compiler has, each asked of this one for
 # this target: a flag it takes without a word, warnings being errors, with
 # the processor's stack protector, optimising (-fhardened fortifies only
-# then, and says so). -fhardened turns on protections the
-# lists here turn on themselves, and says of each it left to them that it
-# did (-Whardened): the fortification's level is 3 whatever the
-# distribution's flags asked for, so its word is silenced.
+# then, and says so). -fhardened turns on protections that the lists here
+# and the distribution's flags turn on themselves, and says of each that
+# it left it to them (-Whardened): that is no word against it, and is
+# silenced, since the fortification's level is 3 whatever those flags ask.
 include(CheckCompilerFlag)
 set(CMAKE_REQUIRED_FLAGS "-Werror -O2 ${arch_stack_protector}")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(APPEND CMAKE_REQUIRED_FLAGS " -Wno-hardened")
+endif()
 foreach(flag -ftrivial-auto-var-init=zero -fstrict-flex-arrays=3 -fhardened)
   string(MAKE_C_IDENTIFIER "OSTRAND_COMPILER_TAKES${flag}" takes)
   check_compiler_flag(CXX ${flag} ${takes})
