@@ -143,9 +143,9 @@ endfunction()
 # installed where the processor's own system has them, in qemu-user's
 # default root; or the cross copies, beneath /usr/TRIPLET, given to the
 # emulator by -L. Loading the other would run a program linked with one
-# version on the other's library. The link's flags are also written to
-# runtime-flags in the build folder, for debian/rules to ask
-# debian/built-using with them.
+# version on the other's library. The link's flags are OSTRAND_RUNTIME_FLAGS
+# after the call, and written to runtime-flags in the build folder, for
+# debian/rules to ask debian/built-using with them.
 function(arch_runtime arch)
   if(NOT arch IN_LIST OSTRAND_ARCHES)
     set(arch generic)
@@ -189,6 +189,42 @@ function(arch_runtime arch)
         -L /usr/${triplet} PARENT_SCOPE)
   endif()
   list(JOIN link_flags " " link_flags)
+  set(OSTRAND_RUNTIME_FLAGS "${link_flags}" PARENT_SCOPE)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/runtime-flags
        CONTENT "${link_flags}\n")
+endfunction()
+
+# arch_emulator_runs(VAR): in a Linux cross build, whether its emulator
+# (CMAKE_CROSSCOMPILING_EMULATOR) runs the processor's programs here, linked
+# as the tests are: cmake/emulator_probe.cc, run for at most a minute. VAR
+# is empty where it ran, else what the emulator did instead, the reason
+# that the build runs nothing of what it makes (qemu 7.2 faults in a static
+# alpha program's start-up, and knows no 32-bit POWER processor that runs
+# the C library's fesetenv).
+function(arch_emulator_runs var)
+  set(probe ${PROJECT_BINARY_DIR}/CMakeFiles/emulator-probe)
+  separate_arguments(link UNIX_COMMAND "${OSTRAND_RUNTIME_FLAGS}")
+  if(OSTRAND_STATIC)
+    list(APPEND link -static)
+  endif()
+  try_compile(built ${probe}.dir
+              SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/emulator_probe.cc
+              LINK_OPTIONS ${link} COPY_FILE ${probe} OUTPUT_VARIABLE log)
+  if(NOT built)
+    message(FATAL_ERROR "cmake/emulator_probe.cc does not build:\n${log}")
+  endif()
+  execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${probe}
+                  TIMEOUT 60 RESULT_VARIABLE status OUTPUT_VARIABLE said
+                  ERROR_VARIABLE complained ERROR_STRIP_TRAILING_WHITESPACE)
+  if(status STREQUAL "0" AND said STREQUAL "runs\n")
+    set(${var} "" PARENT_SCOPE)
+  else()
+    string(REPLACE "\n" " " complained "${complained}")
+    if(NOT complained STREQUAL "")
+      string(APPEND status ": ${complained}")
+    endif()
+    string(CONCAT reason "${arch_qemu} here runs no program of the processor "
+           "linked as the tests are (${status})")
+    set(${var} "${reason}" PARENT_SCOPE)
+  endif()
 endfunction()

@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
 # Proves from the built files themselves the protections a program carries,
 # read with readelf and objdump (hardening-check misreads a static PIE).
-#   hardening_test.sh [--compiler CXX] ELF|PE PROGRAM OBJDUMP ARCH [OBJECT...]
-#     --compiler CXX: each of the hardening guide's flags that not every
-#     compiler has (-ftrivial-auto-var-init=zero, -fstrict-flex-arrays=3,
-#     -fhardened) that CXX, the compiler of the OBJECTs, takes for this
-#     processor without a word (optimising, with the processor's stack
-#     protector) is on every OBJECT's command line, as GCC records it in
-#     the object (DW_AT_producer, "GNU C++20 14.2.0 -O2 ...", written with
-#     -g, for link-time code too); clang records no flags there, and its
-#     objects are not read for them.
+#   hardening_test.sh --compiler "CXX [FLAG...]" ELF|PE PROGRAM OBJDUMP ARCH
+#                     [OBJECT...]
+#     CXX is the C++ compiler the program was built with, with the flags
+#     that chose the C library it links (the build's runtime-flags). What
+#     the toolchain can give is asked of it here, as the build asked:
+#     - each of the hardening guide's flags that not every compiler has
+#       (-ftrivial-auto-var-init=zero, -fstrict-flex-arrays=3, -fhardened)
+#       that CXX takes for this processor without a word (optimising, with
+#       the processor's stack protector) is on every OBJECT's command line,
+#       as GCC records it in the object (DW_AT_producer, "GNU C++20 14.2.0
+#       -O2 ...", written with -g, for link-time code too); clang records
+#       no flags there, and its objects are not read for them;
 #     ELF: a Linux program with read-only relocations (GNU_RELRO) and a
-#     stack that is not executable (GNU_STACK without E); and, as the
-#     processor's folder arch/ARCH says:
-#       static_pie=yes     a position-independent executable (type DYN with
-#                          the PIE flag) bound at once (BIND_NOW); without
-#                          it, an executable with no dynamic section, so
-#                          that nothing is bound late
-#       relr=yes           its relative relocations packed
-#       control_flow_note  carried by every OBJECT of its own, as readelf
-#                          -n names it
+#     stack that is not executable (GNU_STACK without E); and
+#     - where the C library has a static PIE's start file (rcrt1.o, as CXX
+#       finds it), a position-independent executable (type DYN with the
+#       PIE flag) bound at once (BIND_NOW); else an executable with no
+#       dynamic section, so that nothing is bound late;
+#     - where the linker packs a small static PIE's relative relocations
+#       (-z pack-relative-relocs), the program's packed too;
+#     - as the processor's folder arch/ARCH says, its control_flow_note
+#       carried by every OBJECT of its own, as readelf -n names it.
 #     PE: a Windows program with each DllCharacteristics flag that
 #     windows_characteristics in arch/ARCH names (DYNAMIC_BASE, ...).
 # Either way, the program's own code calls the stack protector's failure
@@ -27,22 +30,21 @@
 # program, which has no names left to show them, is proven by the
 # unstripped one of its build; unless the processor has none (its folder's
 # stack_protector is empty). The flags every object was compiled with are
-# checked where a build log records them: blhc reads the package build's
-# (tests/package_test.sh).
+# checked where a build log records them too: blhc reads the package
+# build's (tests/package_test.sh).
 set -uo pipefail
-compiler=''
-if [ "${1-}" = --compiler ]; then
-  compiler=$2
-  shift 2
+if [ "${1-}" != --compiler ] || [ $# -lt 6 ]; then
+  echo "usage: $0 --compiler \"CXX [FLAG...]\" ELF|PE PROGRAM OBJDUMP ARCH [OBJECT...]" >&2
+  exit 2
 fi
+read -ra cxx <<<"$2"
+shift 2
 kind=$1 program=$2 objdump=$3 arch=$4
 shift 4
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 # The processor's facts; tools/arch says why where it cannot read one.
 fact() { "$(dirname "$0")/../tools/arch" fact "$arch" "$1"; }
-static_pie=$(fact static_pie) || fail "tools/arch fact $arch static_pie failed"
-relr=$(fact relr) || fail "tools/arch fact $arch relr failed"
 note=$(fact control_flow_note) ||
   fail "tools/arch fact $arch control_flow_note failed"
 characteristics=$(fact windows_characteristics) ||
@@ -96,8 +98,7 @@ fi
 
 # The guide's flags that not every compiler has, where the compiler takes
 # them: on every object's recorded command line.
-if [ -n "$compiler" ] && [ ${#objects[@]} -gt 0 ]; then
-  read -ra cxx <<<"$compiler"
+if [ ${#objects[@]} -gt 0 ]; then
   read -ra protector_flags <<<"$protector"
   taken=()
   for flag in -ftrivial-auto-var-init=zero -fstrict-flex-arrays=3 -fhardened; do
@@ -140,6 +141,18 @@ ELF)
   has "$segments" '^ *GNU_RELRO ' || fail "no GNU_RELRO segment"
   has "$segments" '^ *GNU_STACK ' || fail "no GNU_STACK segment"
   has "$segments" '^ *GNU_STACK .* RWE ' && fail "an executable stack"
+  # What the toolchain gives: a static PIE's start file, packed relocations.
+  static_pie=no relr=no
+  start_file=$("${cxx[@]}" -print-file-name=rcrt1.o) || start_file=''
+  [[ $start_file != /* ]] || static_pie=yes
+  probe=$(mktemp)
+  if [ $static_pie = yes ] &&
+    "${cxx[@]}" -static-pie -Wl,-z,pack-relative-relocs -x c - -o "$probe" \
+      <<<'int x; int *p = &x; int main(void) { return *p; }' 2>/dev/null; then
+    probed=$(readelf -dW "$probe")
+    ! has "$probed" '\(RELR\)' || relr=yes
+  fi
+  rm -f "$probe"
   if [ "$static_pie" = yes ]; then
     has "$header" '^ *Type: +DYN' || fail "not of type DYN"
     has "$dynamic" '\(FLAGS_1\).*PIE' || fail "no PIE flag"

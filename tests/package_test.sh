@@ -130,7 +130,7 @@ large_files() {
 # statically linked program has, from its headers and from its objects and
 # compile commands in TREE.
 protections() {
-  local arch=$1 program=$2 tree=$3 objdump=objdump objects=() cxx=g++
+  local arch=$1 program=$2 tree=$3 objdump=objdump objects=() cxx=g++ flags
   if [ "$arch" != "$host" ]; then
     cxx=$(tools_arch fact "$arch" gnu_type)
     objdump=$cxx-objdump cxx=$cxx-g++
@@ -144,8 +144,10 @@ protections() {
     fail "$arch: no objects in $tree"
   fi
   mapfile -t objects <"$work/objects"
-  "$here/hardening_test.sh" --compiler "$cxx" ELF "$program" "$objdump" \
-    "$arch" "${objects[@]}" || fail "$arch: protections"
+  # The compiler with the flags that chose the C library it linked.
+  flags=$(cat "$tree/runtime-flags") || fail "$arch: no runtime-flags in $tree"
+  "$here/hardening_test.sh" --compiler "$cxx $flags" ELF "$program" \
+    "$objdump" "$arch" "${objects[@]}" || fail "$arch: protections"
 }
 
 # symbols ARCH PROGRAM ROOT SOURCE: gdb finds the program's names in the
