@@ -178,7 +178,8 @@ publish "$work/forged"
 if in_root update >/dev/null; then
   fail "apt-get update takes a repository signed by another key"
 else
-  grep -q NO_PUBKEY "$work/apt.log" ||
+  # gpgv says NO_PUBKEY, sqv (apt 3) "Missing key".
+  grep -qE 'NO_PUBKEY|Missing key' "$work/apt.log" ||
     fail "apt-get update refuses the repository signed by another key," \
       "but not for its key: $(<"$work/apt.log")"
 fi

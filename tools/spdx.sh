@@ -125,7 +125,7 @@ in its package $carrier $carried}"
        s/^DocumentName: .*/DocumentName: ostrand-$version/
        /^Creator: Person: /d
        s/^Creator: Organization: .*/Creator: $supplier/
-       /^Relationship: SPDXRef-DOCUMENT describes /d" "$work/source.spdx"
+       /^Relationship: SPDXRef-DOCUMENT describes /Id" "$work/source.spdx"
   echo "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-release"
   package SPDXRef-release ostrand "$version" "$supplier" "$download/" "" MIT \
     "the release: every file of ostrand-$version, its programs built on
