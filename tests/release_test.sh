@@ -311,12 +311,14 @@ for a in "${shipped[@]}"; do
       }
       have=$(upstream "$have")
     fi
-    # What the archive offers, newest first.
+    # What the archive offers, every version apt lists, newest first.
     offers=''
     for package in "$native:$a" ${cross:+"$cross"}; do
-      offered=$(apt-cache show --no-all-versions "$package" 2>/dev/null |
-        sed -n 's/^Version: //p')
-      [ -z "$offered" ] || offers+="$(upstream "$offered") $package $offered"$'\n'
+      listed=$(apt-cache show "$package" 2>/dev/null | sed -n 's/^Version: //p') ||
+        listed=''
+      while read -r offered; do
+        [ -z "$offered" ] || offers+="$(upstream "$offered") $package $offered"$'\n'
+      done <<<"$listed"
     done
     offers=$(sort -rV <<<"$offers" | sed '/^$/d')
     while read -r newest package offered; do
