@@ -78,7 +78,11 @@ one_architecture() {
   fi
   run+=("$program")
 
-  not_run=$(tools_arch fact "$arch" not_run)
+  # Why the package build's configure found that the emulator runs no
+  # program of the processor here, or its folder says so; empty where it
+  # runs.
+  not_run=$(cat "$dir/ostrand-$version/$tree/not-run") ||
+    fail "$arch: no not-run in $tree"
   if [ -n "$not_run" ] && [ "$arch" != "$host" ]; then
     echo "$arch: not run: $not_run"
   else
