@@ -286,7 +286,7 @@ dpkg-parsechangelog -l "$root/debian/changelog" -SChanges >"$work/changes"
         from+="the archive has packages of $arch${offered:+ (glibc $offered)}"
         from+=", which it did not give when the release was built"
       else
-        from+="Debian's archive builds no packages for $arch, one of its ports"
+        from+="the archive the release was built from has no packages of $arch"
       fi
     fi
     echo "| $arch | $c_library | $cxx_runtime | $from |"
