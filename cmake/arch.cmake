@@ -196,7 +196,7 @@ endfunction()
 
 # arch_emulator_runs(VAR): in a Linux cross build, whether its emulator
 # (CMAKE_CROSSCOMPILING_EMULATOR) runs the processor's programs here, linked
-# as the tests are: cmake/emulator_probe.cc, run for at most a minute. VAR
+# as the tests are: cmake/emulator_probe.c, run for at most a minute. VAR
 # is empty where it ran, else what the emulator did instead, the reason
 # that the build runs nothing of what it makes (qemu 7.2 faults in a static
 # alpha program's start-up, and knows no 32-bit POWER processor that runs
@@ -208,10 +208,11 @@ function(arch_emulator_runs var)
     list(APPEND link -static)
   endif()
   try_compile(built ${probe}.dir
-              SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/emulator_probe.cc
-              LINK_OPTIONS ${link} COPY_FILE ${probe} OUTPUT_VARIABLE log)
+              SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/emulator_probe.c
+              LINK_OPTIONS ${link} LINK_LIBRARIES m COPY_FILE ${probe}
+              OUTPUT_VARIABLE log)
   if(NOT built)
-    message(FATAL_ERROR "cmake/emulator_probe.cc does not build:\n${log}")
+    message(FATAL_ERROR "cmake/emulator_probe.c does not build:\n${log}")
   endif()
   execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${probe}
                   TIMEOUT 60 RESULT_VARIABLE status OUTPUT_VARIABLE said
