@@ -94,7 +94,10 @@ bench: build
 # tracked shell script, sourced ones too (a command whose failing status
 # another hides included), reuse lint for every file's licence and copyright; quiet when
 # clean. The builds whose compile commands it reads are configured only
-# where they are not, or are out of date.
+# where they are not, or are out of date. .reuse/dep5 is debian/copyright
+# itself, which every reuse reads; reuse 5 warns on standard error that it
+# is deprecated in favour of REUSE.toml, which Debian 12's reuse cannot
+# read, so reuse's standard error is shown only when it finds something.
 lint:
 	@tools/install-deps.sh lint
 	@git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
@@ -104,7 +107,7 @@ lint:
 	@for preset in clang $(WINDOWS_PRESETS) $(CROSS_ARCHES); do \
 	  $(MAKE) --no-print-directory PRESET=$$preset configured || exit 1; done
 	@tools/analyse.sh
-	@reuse lint --quiet || reuse lint
+	@reuse lint --quiet 2>/dev/null || reuse lint
 
 FUZZ_SECONDS ?= 60
 fuzz:

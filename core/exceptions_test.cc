@@ -77,7 +77,8 @@ TEST(Raising, SavedCopyOutlivesLaterConditions) {
   }
   try {
     rt::raise_exception(rt::END_ERROR, "second, longer");
-  } catch (const rt::exception_occurrence&) {
+  } catch (const rt::exception_occurrence&) {  // NOLINT(bugprone-empty-catch)
+    // Raised to leave the saved one as it was.
   }
   EXPECT_EQ(saved.id, &rt::DATA_ERROR);
   EXPECT_EQ(saved.message(), "first");

@@ -87,7 +87,7 @@ fault_condition classify(int signal, const siginfo_t& info,
 // it: a second fault during the report comes back here and ends the process at
 // once, instead of being a blocked fault, which the kernel turns into a
 // plain death by the signal.
-void handle_fault(int signal, siginfo_t* info, void* context) {
+void handle_fault(int signal, const siginfo_t* info, const void* context) {
   // A fault signal that another process sent (kill, sigqueue: si_code at or
   // below 0, another sender) is no processor fault and may arrive anywhere,
   // inside the C library too: it ends the process by that signal, as its
@@ -109,7 +109,9 @@ void handle_fault(int signal, siginfo_t* info, void* context) {
 // The handler's entry clears alignment checking before anything else runs:
 // it has no locals, so that not even the sanitizers' bookkeeping of a stack
 // frame, which makes unaligned stores, comes first.
+// Its parameters are those sigaction gives a handler.
 __attribute__((no_sanitize("address", "undefined"))) void fault_handler(
+    // cppcheck-suppress constParameterCallback
     int signal, siginfo_t* info, void* context) {
   internal::clear_alignment_check();
   handle_fault(signal, info, context);
@@ -148,7 +150,7 @@ void install_alternate_stack() {
 void install_fault_handler() {
   install_alternate_stack();
 
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_sigaction = fault_handler;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);

@@ -64,7 +64,7 @@ void last_chance_handler(const exception_occurrence& occurrence) {
     reported = &occurrence;
     try {
       finalize_units();
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch)
       // The report names the condition that ended the program, not one
       // that closing the channels met on the way.
     }

@@ -10,7 +10,7 @@
 
 namespace ostrand::fuzz {
 
-enum class read_outcome {
+enum class read_outcome : std::uint8_t {
   VALUE,
   CONVERSION_FAILURE,
   FIELD_FAILURE,

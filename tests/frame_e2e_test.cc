@@ -393,7 +393,7 @@ TEST(Frame, WritesPastTheFileSizeLimitFailAsDeviceErrors) {
   }
 }
 
-enum class ending { COMPLETE, HEAP_EXHAUSTED, BEFORE_MAIN };
+enum class ending : std::uint8_t { COMPLETE, HEAP_EXHAUSTED, BEFORE_MAIN };
 
 // How a run under an address-space limit ended: with the complete output,
 // with the heap-exhausted report after part of it, or otherwise, which may

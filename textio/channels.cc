@@ -129,27 +129,27 @@ void finalize() {
   }
 }
 
-std::int32_t col(text_afcb* file) {
+std::int32_t col(const text_afcb* file) {
   check_file_open(file);
   return file->col;
 }
 
-std::int32_t line(text_afcb* file) {
+std::int32_t line(const text_afcb* file) {
   check_file_open(file);
   return file->line;
 }
 
-std::int32_t page(text_afcb* file) {
+std::int32_t page(const text_afcb* file) {
   check_file_open(file);
   return file->page;
 }
 
-std::int32_t line_length(text_afcb* file) {
+std::int32_t line_length(const text_afcb* file) {
   check_write_status(file);
   return file->line_length;
 }
 
-std::int32_t page_length(text_afcb* file) {
+std::int32_t page_length(const text_afcb* file) {
   check_write_status(file);
   return file->page_length;
 }
@@ -166,13 +166,13 @@ void set_page_length(text_afcb* file, std::int32_t to) {
   file->page_length = to;
 }
 
-file_mode mode(text_afcb* file) {
+file_mode mode(const text_afcb* file) {
   if (file == nullptr)
     rt::raise_with_location_and_msg(rt::STATUS_ERROR, "s-fileio", 664);
   return file->mode;
 }
 
-std::string_view name(text_afcb* file) {
+std::string_view name(const text_afcb* file) {
   if (file == nullptr)
     rt::raise_with_location_and_msg(rt::STATUS_ERROR, "s-fileio", 677);
   return file->name;

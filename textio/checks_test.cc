@@ -4,6 +4,7 @@
 // each with its exact condition and message, and nothing read or written.
 // The forms without a channel make the same checks on the current input
 // or output, which shutdown leaves empty.
+#include <cstdint>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -22,7 +23,7 @@ using text_io::text_afcb;
 
 // The channel an operation is given: none, an input channel, an output
 // channel (written from its start or appended to).
-enum class channel_state { NONE, INPUT, OUTPUT, APPEND };
+enum class channel_state : std::uint8_t { NONE, INPUT, OUTPUT, APPEND };
 
 struct check_case {
   const char* operation;

@@ -2,6 +2,7 @@
 // stays unread, and the counters.
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,12 @@ namespace {
 using testing_support::input_channel;
 using testing_support::stream_kind;
 
-enum outcome { VALUE, CONVERSION_FAILURE, FIELD_FAILURE, END_OF_INPUT };
+enum outcome : std::uint8_t {
+  VALUE,
+  CONVERSION_FAILURE,
+  FIELD_FAILURE,
+  END_OF_INPUT
+};
 
 struct get_case {
   std::string input;  // bytes on the stream

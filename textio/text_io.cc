@@ -104,6 +104,8 @@ void put_line(text_afcb* file, std::string_view item) {
 
   if (item.size() > max_line_block) {
     const std::size_t head = item.size() - max_line_block;
+    // The size goes with the pointer.
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage)
     internal::write_buf(file, item.data(), head);
     item.remove_prefix(head);
   }

@@ -127,20 +127,20 @@ void finalize();
 void flush(text_afcb* file);
 
 // The counters; raise STATUS_ERROR "s-fileio:163" for a null handle.
-std::int32_t col(text_afcb* file);
-std::int32_t line(text_afcb* file);
-std::int32_t page(text_afcb* file);
+std::int32_t col(const text_afcb* file);
+std::int32_t line(const text_afcb* file);
+std::int32_t page(const text_afcb* file);
 
 // The output lengths, after the write check; setting a negative length
 // raises CONSTRAINT_ERROR.
-std::int32_t line_length(text_afcb* file);
-std::int32_t page_length(text_afcb* file);
+std::int32_t line_length(const text_afcb* file);
+std::int32_t page_length(const text_afcb* file);
 void set_line_length(text_afcb* file, std::int32_t to);
 void set_page_length(text_afcb* file, std::int32_t to);
 
 // Raise STATUS_ERROR "s-fileio:664" and "s-fileio:677" for a null handle.
-file_mode mode(text_afcb* file);
-std::string_view name(text_afcb* file);
+file_mode mode(const text_afcb* file);
+std::string_view name(const text_afcb* file);
 
 // The channel layer's accessors; the program's own code reads the globals.
 inline text_afcb* current_input() { return current_in; }

@@ -25,7 +25,9 @@ git ls-files '*.cc' ':!:tests/' ':!:fuzz/' ':!:bench/' ':!:*_test.cc' \
 is_product() { grep -qxF "$1" "$work/product"; }
 
 # run_tidy BUILD ARGS... < FILES: clang-tidy on each file, the headers each
-# reads (-H) kept in $work, every finding printed.
+# reads (-H) kept in $work, every finding printed, and nothing else (not
+# the count of its warnings, nor, since clang-tidy 19, which file of how
+# many it is processing).
 run_tidy() {
   local build=$1
   shift
@@ -34,7 +36,7 @@ run_tidy() {
     log=$(mktemp -p "$0")
     clang-tidy "$@" 2>"$log"
     result=$?
-    grep -v "^\.\+ /\|^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$" "$log" >&2
+    grep -v "^\.\+ /\|^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$\|^\[[0-9]*/[0-9]*\] Processing file " "$log" >&2
     exit $result
   ' "$work" -p "$build" --quiet --extra-arg=-H "$@"
 }
@@ -56,11 +58,22 @@ tidy() {
 }
 
 # What GCC's compile commands hold that clang does not take: GCC's own
-# warnings, and zeroed automatic variables (which clang 14 takes only
-# behind a flag that calls it unsupported).
+# warnings, zeroed automatic variables (which clang before 16 takes only
+# behind a flag that calls it unsupported), code for a fixed address where
+# clang's MIPS target cannot give it; and -fhardened, an error to clang,
+# which gcc_commands_of leaves out of a copy of a build's commands.
 gcc_commands=(--extra-arg=-Wno-unknown-warning-option
   --extra-arg=-Wno-unused-command-line-argument
+  --extra-arg=-Wno-option-ignored
   --extra-arg=-ftrivial-auto-var-init=uninitialized)
+# gcc_commands_of BUILD: a folder holding BUILD's compile commands without
+# -fhardened.
+gcc_commands_of() {
+  local copy=$work/commands/${1//\//-}
+  mkdir -p "$copy"
+  sed 's/ -fhardened / /g' "$1/compile_commands.json" >"$copy/compile_commands.json"
+  echo "$copy"
+}
 
 status=0
 compiled build/clang >"$work/clang.compiled"
@@ -101,7 +114,8 @@ for build in build/*/; do
     ! clang --target="$gnu_type" -fsyntax-only -x c++ /dev/null 2>/dev/null; then
     target=(--extra-arg=--target="$(clang -dumpmachine)")
   fi
-  tidy "$build" "${gcc_commands[@]}" "${target[@]}" <"$work/cross.list" ||
+  commands=$(gcc_commands_of "$build")
+  tidy "$commands" "${gcc_commands[@]}" "${target[@]}" <"$work/cross.list" ||
     status=1
   sort -u "$work/analysed" "$work/cross.list" -o "$work/analysed"
 done
@@ -144,6 +158,7 @@ for build in build/clang build/windows build/windows32 build/*/; do
   cppcheck --project="$build/compile_commands.json" \
     "${files[@]/#/--file-filter=}" \
     --std=c++20 -q --enable=warning,style,performance,portability --inline-suppr \
-    --suppress='*:/usr/*' --error-exitcode=1 || status=1
+    --suppress='*:/usr/*' --suppress=normalCheckLevelMaxBranches \
+    --error-exitcode=1 || status=1
 done
 exit $status

@@ -11,7 +11,7 @@ std::FILE* stream_holding(std::string_view bytes, stream_kind kind) {
     std::FILE* stream = std::tmpfile();
     if (stream == nullptr) throw std::runtime_error("tmpfile");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::rewind(stream);
+    if (std::fseek(stream, 0, SEEK_SET) != 0) throw std::runtime_error("fseek");
     return stream;
   }
   return pipe_holding(bytes);
@@ -48,7 +48,8 @@ output_channel::~output_channel() { std::fclose(file_.stream); }
 
 std::string output_channel::written() {
   std::fflush(file_.stream);
-  std::rewind(file_.stream);
+  std::fseek(file_.stream, 0, SEEK_SET);
+  std::clearerr(file_.stream);
   std::string bytes;
   for (int c; (c = std::fgetc(file_.stream)) != EOF;)
     bytes += static_cast<char>(c);

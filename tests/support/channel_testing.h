@@ -3,6 +3,7 @@
 #ifndef OSTRAND_TESTS_SUPPORT_CHANNEL_TESTING_H_
 #define OSTRAND_TESTS_SUPPORT_CHANNEL_TESTING_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 
 namespace ostrand::testing_support {
 
-enum class stream_kind { REGULAR_FILE, PIPE };
+enum class stream_kind : std::uint8_t { REGULAR_FILE, PIPE };
 
 // An input channel whose stream holds `bytes`: a temporary file, or the
 // read end of a pipe whose writer has written them and closed.

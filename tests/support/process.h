@@ -11,10 +11,10 @@
 
 namespace ostrand::testing_support {
 
-enum class input_kind { REGULAR_FILE, PIPE, CLOSED, DIRECTORY };
+enum class input_kind : std::uint8_t { REGULAR_FILE, PIPE, CLOSED, DIRECTORY };
 // PACKETS: a packet socket, so that each write the child makes on standard
 // output arrives as one entry of run_result::writes.
-enum class output_kind {
+enum class output_kind : std::uint8_t {
   PIPE,
   REGULAR_FILE,
   DEV_FULL,

@@ -34,7 +34,8 @@ void guard_above_the_stack_end() {
   if (VirtualQuery(&region, &region, sizeof region) == 0) return;
   char* const end = static_cast<char*>(region.AllocationBase);
   DWORD old = 0;
-  VirtualProtect(end + 2 * system.dwPageSize + 64 * 1024, system.dwPageSize,
+  const std::size_t page = system.dwPageSize;
+  VirtualProtect(end + 2 * page + std::size_t{64} * 1024, page,
                  PAGE_READWRITE | PAGE_GUARD, &old);
 }
 
