@@ -228,32 +228,34 @@ void run_processor_fault(const probe_case& c, std::string_view cannot,
   EXPECT_EQ(result.signal, 0);
 }
 
+// The fault, then again with its signals blocked where it was made.
+void run_processor_fault_blocked_too(const probe_case& c,
+                                     std::string_view cannot,
+                                     const std::vector<int>& blocked) {
+  run_processor_fault(c, cannot);
+  if (!testing::Test::IsSkipped()) run_processor_fault(c, cannot, blocked);
+}
+
 TEST(Frame, DivisionByZeroIsReportedWhereItTraps) {
-  const probe_case divide{
-      "divide", "abc\n",
-      "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1};
-  run_processor_fault(divide, OSTRAND_CANNOT_DIVIDE);
-  if (!IsSkipped())
-    run_processor_fault(divide, OSTRAND_CANNOT_DIVIDE, {SIGFPE, SIGTRAP});
+  run_processor_fault_blocked_too(
+      {"divide", "abc\n",
+       "\nraised CONSTRAINT_ERROR : EXCEPTION_INT_DIVIDE_BY_ZERO\n", 1},
+      OSTRAND_CANNOT_DIVIDE, {SIGFPE, SIGTRAP});
 }
 
 TEST(Frame, MisalignedAccessIsReportedWhereItFaults) {
-  const probe_case misaligned{
-      "misaligned", "abc\n",
-      "\nraised CONSTRAINT_ERROR : EXCEPTION_DATATYPE_MISALIGNMENT\n", 1};
-  run_processor_fault(misaligned, OSTRAND_CANNOT_MISALIGNED);
-  if (!IsSkipped())
-    run_processor_fault(misaligned, OSTRAND_CANNOT_MISALIGNED, {SIGBUS});
+  run_processor_fault_blocked_too(
+      {"misaligned", "abc\n",
+       "\nraised CONSTRAINT_ERROR : EXCEPTION_DATATYPE_MISALIGNMENT\n", 1},
+      OSTRAND_CANNOT_MISALIGNED, {SIGBUS});
 }
 
 // A read past the end of a mapped file (SIGBUS) is an access violation.
 TEST(Frame, AReadPastAMappedFilesEndIsAnAccessViolation) {
-  const probe_case bus_error{
-      "bus-error", "abc\n",
-      "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1};
-  run_processor_fault(bus_error, OSTRAND_CANNOT_BUS_ERROR);
-  if (!IsSkipped())
-    run_processor_fault(bus_error, OSTRAND_CANNOT_BUS_ERROR, {SIGBUS});
+  run_processor_fault_blocked_too(
+      {"bus-error", "abc\n",
+       "\nraised PROGRAM_ERROR : EXCEPTION_ACCESS_VIOLATION\n", 1},
+      OSTRAND_CANNOT_BUS_ERROR, {SIGBUS});
 }
 
 const std::string complete_input = "5\n8\n3\n-12\n5\n2147483647\n-2147483648\n";
