@@ -67,13 +67,14 @@ run: program
 
 # A skip the processor's folder expects that was not needed is said too,
 # why a processor qemu-user cannot run here was only built, and why a
-# Windows fault case was skipped.
+# fault case was skipped: each once, though the cases run again with their
+# signals blocked.
 test: build
 	@$(call quietly,test.log,ctest --preset $(CMAKE_PRESET)) && \
 	  sed -n '/tests passed/,$$p' $(BUILD)/test.log && \
 	  { grep -h -e '^expected skip not needed' -e '^not run: ' \
 	    -e '^skipped: probe ' \
-	    $(BUILD)/Testing/Temporary/LastTest.log || true; }
+	    $(BUILD)/Testing/Temporary/LastTest.log | awk '!seen[$$0]++'; }
 
 # The build folder configured, and its build.ninja made again where a
 # CMakeLists.txt changed since (ninja asks CMake then, as a build would).
