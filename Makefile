@@ -88,7 +88,7 @@ bench: build
 	@echo
 	@echo "Debian's Google Benchmark library is itself built without NDEBUG," \
 	  "so it warns that it was built as DEBUG; the code measured is optimised."
-	@./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2
+	@./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2s
 
 # clang-format, clang-tidy (with clang's static analyzer for the program's
 # own sources) and cppcheck over every tracked source, shellcheck over every
