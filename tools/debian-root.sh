@@ -72,7 +72,7 @@ if [ ! -e "$root/etc/debian_version" ]; then
   echo "debian-root: making a root of Debian $codename in $root"
   rm -rf "$root" "$root.making"
   mkdir -p "$home"
-  mmdebstrap --quiet --variant=apt --include=ca-certificates,make \
+  mmdebstrap --quiet --variant=apt --include=ca-certificates,make,mount \
     "$codename" "$root.making" "${sources[@]}"
   mv "$root.making" "$root"
 fi
@@ -113,6 +113,7 @@ done
 exec unshare --mount --propagation private -- bash -euo pipefail -c '
   root=$1 project=$2 builds=$3 gnupg=$4 secrets=$5 update=$6
   shift 6
+  mount --bind "$root" "$root"
   mount --rbind /dev "$root/dev"
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
@@ -136,7 +137,15 @@ exec unshare --mount --propagation private -- bash -euo pipefail -c '
       DEBIAN_FRONTEND=noninteractive apt-get dist-upgrade -y -qq >/dev/null"
     touch "$builds/../updated"
   fi
-  exec chroot "$root" /usr/bin/env -i "$@"
+  # The root becomes the root of the name space (pivot_root), and the
+  # host'"'"'s tree beneath it is let go: in a chroot the kernel lets no
+  # process make a user name space, in which reprotest varies the host name.
+  cd "$root"
+  mkdir -p .host
+  pivot_root . .host
+  umount -l /.host
+  rmdir /.host
+  exec /usr/bin/env -i "$@"
 ' debian-root "$root" "$project" "$home/build" "$gnupg" \
   "$(printf '%s\n' "${secrets[@]}")" "$update" \
   "${environment[@]}" sh -c 'cd "$0" && exec "$@"' "$project" "$@"
