@@ -184,7 +184,7 @@ function(arch_runtime arch)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${cxx_headers}>"
                         -isystem/usr/include/${multiarch} -isystem/usr/include)
     add_link_options(${link_flags})
-  elseif(CMAKE_CROSSCOMPILING)
+  elseif(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR}
         -L /usr/${triplet} PARENT_SCOPE)
   endif()

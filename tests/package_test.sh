@@ -32,7 +32,10 @@ every_package() {
     "$dir"/*.changes 2>&1 | grep -v 'running with root privileges')
   grep -q '^[A-Z]: ' <<<"$tags" && fail "lintian: $tags"
   echo "lintian -I --pedantic: nothing"
-  if [ "$EUID" != 0 ]; then
+  if [ ! -f "$dir/$host_deb" ]; then
+    echo "autopkgtest skipped: no package of this machine's architecture" \
+      "was built, which its null runner would install"
+  elif [ "$EUID" != 0 ]; then
     echo "autopkgtest skipped: its null runner installs the package, as root"
   elif dpkg-query -W -f='${Status}' ostrand 2>/dev/null | grep -q installed; then
     echo "autopkgtest skipped: ostrand is installed on this machine, and" \
@@ -78,12 +81,9 @@ one_architecture() {
   fi
   run+=("$program")
 
-  # Why the package build's configure found that the emulator runs no
-  # program of the processor here, or its folder says so; empty where it
-  # runs.
-  not_run=$(cat "$dir/ostrand-$version/$tree/not-run") ||
-    fail "$arch: no not-run in $tree"
-  if [ -n "$not_run" ] && [ "$arch" != "$host" ]; then
+  not_run=''
+  [ "$arch" = "$host" ] || not_run=$(emulator_refuses "$arch")
+  if [ -n "$not_run" ]; then
     echo "$arch: not run: $not_run"
   else
     if [ "$dialogue" = yes ]; then
@@ -111,6 +111,27 @@ one_architecture() {
 }
 
 tools_arch() { "$root/tools/arch" "$@"; }
+
+# emulator_refuses ARCH: why qemu-user cannot run ARCH's programs here, as
+# its folder says (not_run) or as the emulator shows, asked as a cross
+# build's configure asks it: cmake/emulator_probe.c, linked statically, run
+# for at most a minute. Nothing where it runs them.
+emulator_refuses() {
+  local reason gnu_type qemu said status=0
+  reason=$(tools_arch fact "$1" not_run) || { echo "its facts do not read"; return; }
+  [ -z "$reason" ] || { echo "$reason"; return; }
+  if ! gnu_type=$(tools_arch fact "$1" gnu_type) ||
+    ! qemu=$(tools_arch fact "$1" qemu); then
+    echo "its facts do not read"
+    return
+  fi
+  "$gnu_type-gcc" -static "$root/cmake/emulator_probe.c" -lm -o "$work/probe" ||
+    { echo "cmake/emulator_probe.c does not build"; return; }
+  said=$(timeout 60 "$qemu" "$work/probe" 2>&1) || status=$?
+  if [ "$status" != 0 ] || [ "$said" != runs ]; then
+    echo "$qemu here runs no program of the processor (status $status: $said)"
+  fi
+}
 
 # large_files ARCH PROGRAM...: input files of 2 and 3 GiB (sparse) are
 # regular files: the page mark after the malformed first line is skipped.
