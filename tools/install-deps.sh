@@ -304,8 +304,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 what=${missing[*]}
 [ $build_deps = no ] || what="$what and what debian/control builds with"
-for arch in "${!runtimes_missing[@]}"; do what="$what ${runtime_packages[$arch]}"; done
+runtimes_wanted=''
+for arch in "${!runtimes_missing[@]}"; do
+  runtimes_wanted="$runtimes_wanted ${runtime_packages[$arch]}"
+done
+what="${what# }$runtimes_wanted"
 what=${what# }
+# Without root, a processor's runtimes that are not installed are no
+# reason to stop: its programs link the cross compiler's copies.
+if [ "$uid" != 0 ] && [ ${#missing[@]} = 0 ] && [ $build_deps = no ]; then
+  echo "not installed:$runtimes_wanted: the cross compilers' copies are" \
+    "linked (as root, $0 ${*:-all} tries the archive's)" >&2
+  exit 0
+fi
 if [ "$uid" != 0 ]; then
   echo "missing: $what; install as root with: sudo $0 ${*:-all}" >&2
   exit 1
