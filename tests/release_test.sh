@@ -21,7 +21,9 @@
 # unsigned, its notes say so; and tests/apt_test.sh checks the signing of a
 # copy with a throwaway key, and the repository through apt in an empty root.
 # Last, no package's Built-Using names an older C library or C++ runtime
-# than the archive's (apt's candidate). The empty roots take root (chroot).
+# than the newest the archive offers, and the notes name what each carries
+# and the Debian release they were built on. The empty roots take root
+# (chroot).
 #   release_test.sh [DIR]     the release folder of this tree by default
 set -uo pipefail
 uid=$(id -u)
@@ -245,17 +247,21 @@ for entry in "${archives[@]}"; do
   rm -rf "$chroot"
 done
 # Each program carries the C library and C++ runtime its package's
-# Built-Using names: none may be older than the newest the archive offers
-# for its processor, as apt's lists last read them, or the release would
-# ship without a fix (a security update). The archive may offer two of
-# each: its own packages of the processor's architecture (libc6-dev:ARCH,
-# libstdc++-N-dev:ARCH) and the cross compiler's copies
+# Built-Using names, which the notes' table of libraries names too: none
+# may be older than the newest the archive offers for its processor, as
+# apt's lists last read them, or the release would ship without a fix (a
+# security update). The archive may offer two of each: its own packages of
+# the processor's architecture (libc6-dev:ARCH, libstdc++-N-dev:ARCH, N the
+# major version of the gcc whose C++ runtime the program carries), of
+# which only the version of this machine's own can be installed beside it
+# (Multi-Arch: same), and the cross compiler's copies
 # (libc6-dev-ARCH-cross, ...), built from a version of the library of
-# their own (2.41-11cross1 is glibc 2.41-11). A package apt lists whose
-# download fails is not offered, and said so. N is the major version of the
-# gcc whose C++ runtime the program carries.
+# their own (2.41-11cross1 is glibc 2.41-11). Every version apt lists that
+# is newer than what the program carries is asked of the archive: one it
+# gives fails the check; one it answers with 404 is not offered, and said
+# so; any other failure to ask fails the check.
 downloads=$work/downloads
-mkdir "$downloads" && chmod 777 "$downloads"
+mkdir "$downloads"
 names=$(apt-cache pkgnames)
 # upstream VERSION: the library's own version of a package's.
 upstream() { echo "${1%cross*}"; }
@@ -276,6 +282,9 @@ carried_version() {
     /^$/ { record() }
     END { record() }'
 }
+debian=$(cat /etc/debian_version)
+grep -qF "The programs were built on Debian $debian (" "$notes" ||
+  fail "the notes do not name Debian $debian, which this check runs on"
 for a in "${shipped[@]}"; do
   deb_file=$(deb "$a")
   [ -f "$deb_file" ] || continue
@@ -283,6 +292,7 @@ for a in "${shipped[@]}"; do
   gcc=$(awk '$1 ~ /^gcc-[0-9]+/ { sub(/^gcc-/, "", $1); print $1 + 0; exit }' \
     <<<"$carried")
   [ -n "$gcc" ] || { fail "$deb_file carries no C++ runtime of gcc's"; continue; }
+  row="| $a |"
   for library in glibc "gcc-$gcc"; do
     if [ "$library" = glibc ]; then
       pattern="^libc6(\\.1)?-dev-$a-cross\$" native=libc6-dev
@@ -293,7 +303,7 @@ for a in "${shipped[@]}"; do
       source=$(awk -v g="gcc-$gcc" '$1 == g || index($1, g "-cross") == 1 { print; exit }' \
         <<<"$carried")
     fi
-    cross=$(grep -E "$pattern" <<<"$names" | head -n 1) || cross=''
+    cross=$(grep -m 1 -E "$pattern" <<<"$names") || cross=''
     read -r source_name source_version <<<"$source"
     if [ -z "$source_name" ]; then
       fail "$deb_file names no source package of $library in Built-Using"
@@ -311,31 +321,42 @@ for a in "${shipped[@]}"; do
       }
       have=$(upstream "$have")
     fi
-    # What the archive offers, every version apt lists, newest first.
-    offers=''
+    row+=" $library $have |"
+    # What the archive offers: every version apt lists of either kind.
+    beside=$(dpkg-query -Wf '${Version}' "$native:$host" 2>/dev/null) || beside=''
+    offers='' listed_any=no
     for package in "$native:$a" ${cross:+"$cross"}; do
       listed=$(apt-cache show "$package" 2>/dev/null | sed -n 's/^Version: //p') ||
         listed=''
       while read -r offered; do
-        [ -z "$offered" ] || offers+="$(upstream "$offered") $package $offered"$'\n'
+        [ -n "$offered" ] || continue
+        listed_any=yes
+        [ "$package" = "$cross" ] || [ "$a" = "$host" ] ||
+          [ "$offered" = "$beside" ] || continue
+        offers+="$(upstream "$offered") $package $offered"$'\n'
       done <<<"$listed"
     done
-    offers=$(sort -rV <<<"$offers" | sed '/^$/d')
+    [ $listed_any = yes ] || fail "$a: apt knows neither $native:$a nor a" \
+      "cross copy of $library (tools/install-deps.sh release-check adds them)"
     while read -r newest package offered; do
-      [ -n "$newest" ] || break
-      dpkg --compare-versions "$newest" gt "$have" || break
-      if (cd "$downloads" && apt-get download -qq "$package=$offered") \
-        >/dev/null 2>&1; then
+      [ -n "$newest" ] || continue
+      dpkg --compare-versions "$newest" gt "$have" || continue
+      if answer=$(cd "$downloads" && apt-get download "$package=$offered" 2>&1); then
         fail "$deb_file carries $library $have, the archive offers $newest" \
           "($package $offered): upgrade it and rebuild (make package ARCH=$a)"
         break
+      elif grep -q ' 404  Not Found' <<<"$answer"; then
+        echo "$a: apt lists $package $offered, which the archive does not" \
+          "give (404): not offered"
+      else
+        fail "$a: the archive could not be asked for $package $offered:" \
+          "$(grep -m 1 '^E: ' <<<"$answer" || true)"
+        break
       fi
-      echo "$a: apt lists $package $offered, which the archive does not" \
-        "give: not offered"
     done <<<"$offers"
-    [ -n "$offers" ] || fail "$a: apt knows neither $native:$a nor a cross" \
-      "copy of $library (tools/install-deps.sh release-check adds them)"
   done
+  grep -qF "$row" "$notes" ||
+    fail "the notes' table of libraries has no row $row"
 done
 rm -rf "$downloads"
 "$here/apt_test.sh" "$PWD" || fail "the signatures and the apt repository"
