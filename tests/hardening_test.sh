@@ -63,11 +63,20 @@ has() {  # has TEXT PATTERN: whether TEXT holds a line matching PATTERN
 # are given, the program's own functions that do (a call to it names it on
 # every processor whose calls objdump can follow: not on MIPS, whose calls
 # go through a register); a stripped program has no names left to show.
+# (Each tool's output is read whole before it is searched: a search that
+# stops at the first match would end the tool early, which pipefail takes
+# for its failure.)
 guarded_objects() {
+  local symbols
   for object in "$@"; do
-    readelf -sW "$object" | grep -qE ' UND _*stack_chk_fail(_local)?$' &&
-      echo "$object"
+    symbols=$(readelf -sW "$object") || continue
+    ! has "$symbols" ' UND _*stack_chk_fail(_local)?$' || echo "$object"
   done
+}
+# lto_slim OBJECT: whether OBJECT holds link-time code only.
+lto_slim() {
+  local symbols
+  symbols=$(readelf -sW "$1") && has "$symbols" ' __gnu_lto_slim$'
 }
 guarded_functions() {
   "$objdump" -d -C --no-show-raw-insn "$program" |
@@ -79,10 +88,10 @@ if [ $stack_protector = no ]; then
   guarded=none
   echo "this processor has no stack protector"
 elif [ "$kind" = ELF ] && [ ${#objects[@]} -gt 0 ] &&
-  ! readelf -sW "${objects[0]}" | grep -q ' __gnu_lto_slim$'; then
+  ! lto_slim "${objects[0]}"; then
   guarded=$(guarded_objects "${objects[@]}")
   what="objects of ostrand"
-elif "$objdump" -t "$program" 2>&1 | grep -q 'no symbols'; then
+elif table=$("$objdump" -t "$program" 2>&1) && has "$table" 'no symbols'; then
   guarded=stripped
   echo "stripped: the stack protector is proven on the unstripped program"
 else
@@ -172,12 +181,13 @@ ELF)
   fi
   for object in "${objects[@]}"; do
     [ -n "$note" ] || break
-    if readelf -sW "$object" | grep -q ' __gnu_lto_slim$'; then
+    if lto_slim "$object"; then
       echo "skipped: the objects hold link-time code only (-flto without" \
         "-ffat-lto-objects); a build without it proves their notes"
       break
     fi
-    readelf -nW "$object" | grep -qF -- "$note" ||
+    notes=$(readelf -nW "$object") || notes=''
+    grep -qF -- "$note" <<<"$notes" ||
       fail "$(basename "$object"): no '$note' note"
   done
   ;;

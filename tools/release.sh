@@ -282,7 +282,7 @@ dpkg-parsechangelog -l "$root/debian/changelog" -SChanges >"$work/changes"
         sed 's/, $//')): "
       if [[ $archive_arches = *" $arch "* ]]; then
         offered=$(apt-cache show --no-all-versions "libc6-dev:$arch" \
-          2>/dev/null | sed -n 's/^Version: //p')
+          2>/dev/null | sed -n 's/^Version: //p') || offered=''
         from+="the archive has packages of $arch${offered:+ (glibc $offered)}"
         from+=", which it did not give when the release was built"
       else
