@@ -88,7 +88,7 @@ bench: build
 	@echo
 	@echo "Debian's Google Benchmark library is itself built without NDEBUG," \
 	  "so it warns that it was built as DEBUG; the code measured is optimised."
-	@./$(BUILD)/bench/literal_bench --benchmark_min_time=0.2s
+	@./$(BUILD)/bench/literal_bench
 
 # clang-format, clang-tidy (with clang's static analyzer for the program's
 # own sources) and cppcheck over every tracked source, shellcheck over every
@@ -137,8 +137,8 @@ package:
 ifeq ($(OSTRAND_IN_ROOT),)
 release release-check reproducible:
 	@tools/debian-root.sh make --no-print-directory $@
-	@codename=$$(tools/debian-root.sh --codename) && rm -rf build/release && \
-	  ln -s debian/$$codename/build/release build/release
+	@rm -rf build/release && \
+	  ln -s debian/$${OSTRAND_SUITE:-stable}/build/release build/release
 else
 # The release: the packages of every architecture that ships, checked, the
 # Windows zips and installers, an archive of the program per Linux
