@@ -22,9 +22,8 @@
 #                                flag that calls it unsupported and to be
 #                                removed (clang before 16)
 #   -fhardened                   where GCC has it not (Windows: "not
-#                                supported for this target"; alpha, where
-#                                it has no stack protector, which
-#                                -fhardened enables), and with clang
+#                                supported for this target"), and with
+#                                clang
 #   -Wtrampolines, -Wbidi-chars  GCC only
 #   -D_FORTIFY_SOURCE in a build that does not optimise (the sanitizer
 #                                build): it needs -O1, and the sanitizers
