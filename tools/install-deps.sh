@@ -284,7 +284,13 @@ fi
 # (tests/release_test.sh fails one without): apt's lists read again, and
 # every runtime package installed upgraded where the archive has a newer one.
 uid=$(id -u)
+# apt installs nothing while an install that was stopped part-way is
+# unfinished (dpkg was interrupted): that one is finished first.
+finish_interrupted() {
+  DEBIAN_FRONTEND=noninteractive dpkg --configure -a >/dev/null
+}
 if [ $newest = yes ] && [ "$uid" = 0 ]; then
+  finish_interrupted
   apt-get update -qq
   # dpkg-query fails when a pattern matches no package: no such runtime
   # then.
@@ -335,6 +341,7 @@ for arch in "${architectures[@]}"; do
     dpkg --add-architecture "$arch"
   foreign+=$'\n'$arch
 done
+finish_interrupted
 apt-get update -qq
 export DEBIAN_FRONTEND=noninteractive
 if [ $build_deps = yes ]; then
