@@ -35,6 +35,7 @@ a trailing blank|echo 'static=yes ' >>s390x/target.conf|arch/s390x/target.conf:_
 a leading blank|echo 'windows_name= alpha' >>alpha/target.conf|arch/alpha/target.conf:__LINE__: windows_name: " alpha" has blanks at an end
 a carriage return|printf 'not_run=\r\n' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: not_run: "\r" has blanks at an end
 a no-break space|printf 'not_run=x\302\240y\n' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: not_run: "x\302\240y" holds a character other than printable ASCII
+a semicolon|echo 'not_run=a; b' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: not_run: "a; b" holds a semicolon, which CMake takes for a list separator
 a value the key does not take|echo 'static=true' >>s390x/target.conf|arch/s390x/target.conf:__LINE__: static: "true" is not yes or no
 a growth of no kind|echo 'stack_grows=sideways' >>i386/target.conf|arch/i386/target.conf:__LINE__: stack_grows: "sideways" is not down or up
 flags without their dash|echo 'abi_flags=D_TIME_BITS=64' >>armhf/target.conf|arch/armhf/target.conf:__LINE__: abi_flags: "D_TIME_BITS=64" is not compiler flags, one space apart
