@@ -2,8 +2,9 @@
 # C++ that this toolchain has, for every build the project offers: each
 # preset and the Debian package build alike (whose hardening=+all gives the
 # stack protector, fortification and relro again, as Debian's floor). What
-# depends on the processor (stack-clash and control-flow protection, a
-# static PIE, packed relocations) comes from its folder in arch/.
+# depends on the processor comes from its folder in arch/ (stack-clash and
+# control-flow protection) or is asked of its toolchain (a static PIE,
+# packed relocations: cmake/platform/posix.cmake).
 #
 # Used where the compiler takes them (below): -fstrict-flex-arrays=3 (GCC
 # 13, clang 16), -fhardened (GCC 14, for Linux), zeroed automatic variables
