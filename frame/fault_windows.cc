@@ -18,14 +18,11 @@
 #include <cstdint>
 
 #include "frame/fault.h"
+#include "frame/internal/windows_stack.h"
 #include "frame/report.h"
 
 namespace ostrand::rt {
 namespace {
-
-// Stack kept back for the handler, finalisation and the report when the
-// stack overflows.
-constexpr ULONG stack_guarantee = 64 * 1024;
 
 volatile LONG handling_fault = 0;
 
@@ -118,22 +115,6 @@ LONG CALLBACK fault_handler(EXCEPTION_POINTERS* pointers) {
   last_chance_handler(occurrence);
 }
 
-// Wine commits the whole stack of the main thread and keeps its one guard
-// page at the very end, where too little stack is left to report the
-// overflow; a guard page set just above the stack kept back makes the
-// overflow arrive while that stack is still there. On Windows those pages
-// are not committed yet, the stack grows and reports its overflow by itself,
-// and this call changes nothing.
-void guard_kept_back_stack() {
-  const std::uintptr_t page = page_size;
-  MEMORY_BASIC_INFORMATION region{};
-  if (VirtualQuery(&region, &region, sizeof region) == 0) return;
-  char* const end = static_cast<char*>(region.AllocationBase);
-  DWORD old = 0;
-  VirtualProtect(end + page + stack_guarantee + page, page,
-                 PAGE_READWRITE | PAGE_GUARD, &old);
-}
-
 }  // namespace
 
 void install_fault_handler() {
@@ -142,12 +123,12 @@ void install_fault_handler() {
                SEM_NOOPENFILEERRORBOX);
   // The stack kept back for reporting an overflow: should Windows refuse
   // it, faults are still reported, and only a stack overflow may not be.
-  ULONG guarantee = stack_guarantee;
+  ULONG guarantee = internal::stack_guarantee;
   SetThreadStackGuarantee(&guarantee);
   SYSTEM_INFO system{};
   GetSystemInfo(&system);
   page_size = system.dwPageSize;
-  guard_kept_back_stack();
+  internal::guard_kept_back_stack(page_size);
   program_thread = GetCurrentThreadId();
   // Without the handler a fault would end the process with Windows' own
   // exception code instead of a report: the program does not start.

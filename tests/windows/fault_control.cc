@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "frame/internal/windows_stack.h"
 #include "tests/probe_faults.h"
 
 namespace {
@@ -22,27 +23,14 @@ LONG CALLBACK print_code(EXCEPTION_POINTERS* pointers) {
   ExitProcess(0);
 }
 
-// Wine keeps the main thread's one guard page at the very end of its
-// stack, where no handler has the stack to run: a guard page 64 KiB above
-// it, as the program sets one, makes an overflow arrive while a handler
-// can still run. On Windows the page is not committed yet and this
-// changes nothing.
-void guard_above_the_stack_end() {
-  SYSTEM_INFO system{};
-  GetSystemInfo(&system);
-  MEMORY_BASIC_INFORMATION region{};
-  if (VirtualQuery(&region, &region, sizeof region) == 0) return;
-  char* const end = static_cast<char*>(region.AllocationBase);
-  DWORD old = 0;
-  const std::size_t page = system.dwPageSize;
-  VirtualProtect(end + 2 * page + std::size_t{64} * 1024, page,
-                 PAGE_READWRITE | PAGE_GUARD, &old);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  guard_above_the_stack_end();
+  // The guard page the program sets, which Wine needs for an overflow to
+  // arrive while a handler can still run.
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  ostrand::rt::internal::guard_kept_back_stack(system.dwPageSize);
   AddVectoredExceptionHandler(1, print_code);
   if (argc > 1) ostrand::make_fault(argv[1]);
   return 1;  // no fault came
