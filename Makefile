@@ -67,8 +67,8 @@ run: program
 
 # A skip the processor's folder expects that was not needed is said too,
 # why a processor qemu-user cannot run here was only built, and why a
-# fault case was skipped: each once, though the cases run again with their
-# signals blocked.
+# fault case was skipped: each once, though the frame's cases run again
+# with each page size the processor's kernels use.
 test: build
 	@$(call quietly,test.log,ctest --preset $(CMAKE_PRESET)) && \
 	  sed -n '/tests passed/,$$p' $(BUILD)/test.log && \

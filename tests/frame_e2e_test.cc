@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -106,9 +107,13 @@ TEST(Frame, FaultsSentAsSignalsAreReportedByTheirCodes) {
        1},
   };
   const std::vector<int> blocked[] = {{}, {SIGFPE, SIGILL, SIGTRAP}};
-  std::string ended;
+  std::vector<bool> ended(std::size(cases));
+  std::string ended_names;
   for (const std::vector<int>& signals : blocked) {
-    for (const probe_case& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      // A case the emulator ended is not run again with its signals blocked.
+      if (ended[i]) continue;
+      const probe_case& c = cases[i];
       SCOPED_TRACE(c.action);
       run_options options;
       options.arguments = {c.action};
@@ -120,7 +125,9 @@ TEST(Frame, FaultsSentAsSignalsAreReportedByTheirCodes) {
                   << ": qemu-user ends itself on a fault's signal sent with "
                      "a fault's code ("
                   << result.err.substr(0, result.err.find('\n')) << ")\n";
-        ended += std::string(ended.empty() ? "" : ", ") + c.action;
+        ended[i] = true;
+        if (!ended_names.empty()) ended_names += ", ";
+        ended_names += c.action;
         continue;
       }
       EXPECT_EQ(result.out, c.out);
@@ -129,8 +136,9 @@ TEST(Frame, FaultsSentAsSignalsAreReportedByTheirCodes) {
       EXPECT_EQ(result.signal, 0);
     }
   }
-  if (!ended.empty())
-    GTEST_SKIP() << "qemu-user ended itself instead of delivering " << ended;
+  if (!ended_names.empty())
+    GTEST_SKIP() << "qemu-user ended itself instead of delivering "
+                 << ended_names;
 }
 
 // A failed check of the C++ library (here a bound of std::array) ends with
@@ -219,7 +227,7 @@ void run_processor_fault(const probe_case& c, std::string_view cannot,
                   << result.out;
     return;
   }
-  if (!cannot.empty())
+  if (!cannot.empty() && blocked.empty())
     std::cout << "expected skip not needed: " << c.action
               << " was made, although arch/ says: " << cannot << "\n";
   EXPECT_EQ(result.out, c.out);
