@@ -78,19 +78,6 @@ fi
   echo "usage: $0 COMMAND [ARG...]" >&2
   exit 2
 }
-# The suite, its updates and its security updates, where it has them.
-sources=("deb $mirror $codename main")
-for source in "$mirror $codename-updates" "$security $codename-security"; do
-  read -r archive name <<<"$source"
-  status=0
-  fetch "$archive/dists/$name/Release" "$work/added" || status=$?
-  case $status in
-  0) sources+=("deb $archive $name main") ;;
-  1) ;;
-  *) exit 1 ;;
-  esac
-done
-
 home=$project/build/debian/$codename
 root=$home/root
 mkdir -p "$home/build"
@@ -103,6 +90,18 @@ flock 9
 # so that an interrupted mmdebstrap leaves none that looks made.
 if [ ! -e "$root/etc/debian_version" ]; then
   echo "debian-root: making a root of Debian $codename in $root"
+  # The suite, its updates and its security updates, where it has them.
+  sources=("deb $mirror $codename main")
+  for source in "$mirror $codename-updates" "$security $codename-security"; do
+    read -r archive name <<<"$source"
+    status=0
+    fetch "$archive/dists/$name/Release" "$work/added" || status=$?
+    case $status in
+    0) sources+=("deb $archive $name main") ;;
+    1) ;;
+    *) exit 1 ;;
+    esac
+  done
   rm -rf "$root" "$root.making"
   mmdebstrap --quiet --variant=apt --include=ca-certificates,make,mount \
     "$codename" "$root.making" "${sources[@]}"
