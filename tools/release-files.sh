@@ -43,7 +43,9 @@ runtime_library() {
     return
     ;;
   esac
-  packages=$(dpkg-query -Wf '${Package} ${Version} ${source:Package} ${source:Version}\n')
+  # dpkg-query fails where the pattern matches no package: none, then.
+  packages=$(dpkg-query -Wf '${Package} ${Version} ${source:Package} ${source:Version}\n' \
+    "$prefix*-dev-$1-cross" 2>/dev/null) || packages=''
   found=$(awk -v s="$source" -v v="$built" -v p="$prefix" -v a="$1" '
     $3 == s && $4 == v && index($1, p) == 1 && $1 ~ ("-dev-" a "-cross$") {
       print $1, $2; exit
