@@ -248,22 +248,48 @@ for entry in "${archives[@]}"; do
 done
 # The libraries the programs carry, against the archive and the notes
 # (tests/runtimes_check.sh); and the check of them finds each fault, in a
-# folder of this machine's package (repacked) and the notes.
+# folder of one package (repacked with the fault, or as it is beside the
+# faulty notes) and the notes. The package: this machine's (native),
+# another processor's that carries the archive's own C library (foreign),
+# or one that carries the cross compiler's copy (cross).
 "$here/runtimes_check.sh" "$PWD" || fail "the libraries the programs carry"
-host_deb=$(deb "$host")
-while IFS='|' read -r fault expected file change; do
+package_of() {
+  local a file used
+  for a in "${shipped[@]}"; do
+    file=$(deb "$a")
+    [ -f "$file" ] || continue
+    used=$(dpkg-deb -f "$file" Built-Using) || continue
+    case $1 in
+    native) [ "$a" = "$host" ] || continue ;;
+    foreign)
+      [ "$a" != "$host" ] || continue
+      [[ $used == *"glibc (="* ]] || continue
+      ;;
+    cross) [[ $used == *cross-toolchain-base* ]] || continue ;;
+    esac
+    echo "$file"
+    return 0
+  done
+  return 1
+}
+while IFS='|' read -r fault expected kind file change; do
   rm -rf "$work/runtimes" "$work/unpacked"
   mkdir "$work/runtimes"
   cp "$notes" "$work/runtimes/"
+  package=$(package_of "$kind") || {
+    echo "runtimes_check.sh not tried with $fault: no package of the" \
+      "release is $kind"
+    continue
+  }
   if [ "$file" = deb ]; then
-    if ! { dpkg-deb -R "$host_deb" "$work/unpacked" &&
+    if ! { dpkg-deb -R "$package" "$work/unpacked" &&
       sed -i "$change" "$work/unpacked/DEBIAN/control" &&
-      dpkg-deb -b "$work/unpacked" "$work/runtimes/$host_deb" >/dev/null; }; then
-      fail "$host_deb could not be repacked"
+      dpkg-deb -b "$work/unpacked" "$work/runtimes/$package" >/dev/null; }; then
+      fail "$package could not be repacked"
       continue
     fi
   else
-    cp "$host_deb" "$work/runtimes/"
+    cp "$package" "$work/runtimes/"
     sed -i "$change" "$work/runtimes/$notes"
   fi
   if said=$("$here/runtimes_check.sh" "$work/runtimes"); then
@@ -272,9 +298,11 @@ while IFS='|' read -r fault expected file change; do
     fail "runtimes_check.sh fails a release with $fault, but not for it: $said"
   fi
 done <<'EOF'
-a program carrying an older C library|the archive offers|deb|s/glibc (= [^)]*)/glibc (= 2.0-1)/
-notes naming another C library|the notes' table of libraries has no row|notes|s/^| \([a-z0-9]*\) | glibc [^ ]* |/| \1 | glibc 2.0-1 |/
-notes naming another Debian release|the notes do not name Debian|notes|s/built on Debian [^ ]* /built on Debian 1.0 /
+a program carrying an older C library|the archive offers|native|deb|s/glibc (= [^)]*)/glibc (= 2.0-1)/
+another processor's program carrying an older C library|(libc6-dev:|foreign|deb|s/glibc (= [^)]*)/glibc (= 2.0-1)/
+a program carrying a cross copy apt does not list|which apt no longer lists|cross|deb|s/\(cross-toolchain-base[a-z-]*\) (= [^)]*)/\1 (= 1)/
+notes naming another C library|the notes' table of libraries has no row|native|notes|s/^| \([a-z0-9]*\) | glibc [^ ]* |/| \1 | glibc 2.0-1 |/
+notes naming another Debian release|the notes do not name Debian|native|notes|s/built on Debian [^ ]* /built on Debian 1.0 /
 EOF
 "$here/apt_test.sh" "$PWD" || fail "the signatures and the apt repository"
 checked "release $version"

@@ -121,5 +121,4 @@ for deb_file in ostrand_*.deb; do
   grep -qF "$row" "$notes" ||
     fail "the notes' table of libraries has no row $row"
 done
-rm -rf "$downloads"
 checked "the libraries of release $version"
