@@ -84,12 +84,13 @@ void image_snprintf(benchmark::State& state) {
 
 // A fifth of a second each is enough for steady figures (the library's
 // flag for it takes its value in one form or another by version).
-BENCHMARK(convert_scan_integer)->MinTime(0.2);
-BENCHMARK(convert_from_chars)->MinTime(0.2);
-BENCHMARK(convert_strtol)->MinTime(0.2);
-BENCHMARK(image_set_image_width_integer)->MinTime(0.2);
-BENCHMARK(image_to_chars)->MinTime(0.2);
-BENCHMARK(image_snprintf)->MinTime(0.2);
+constexpr double min_seconds = 0.2;
+BENCHMARK(convert_scan_integer)->MinTime(min_seconds);
+BENCHMARK(convert_from_chars)->MinTime(min_seconds);
+BENCHMARK(convert_strtol)->MinTime(min_seconds);
+BENCHMARK(image_set_image_width_integer)->MinTime(min_seconds);
+BENCHMARK(image_to_chars)->MinTime(min_seconds);
+BENCHMARK(image_snprintf)->MinTime(min_seconds);
 
 // The console report, keeping each benchmark's time for the ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
